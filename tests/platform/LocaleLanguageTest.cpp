@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "platform/linux/LocaleLanguage.h"
+
+TEST(LocaleLanguage, LocaleNamesMapToWindowsLanguageIds) {
+  const struct {
+    const char* locale;
+    int id;
+  } cases[] = {
+      {"en_US.UTF-8", 1033}, {"zh_CN.UTF-8", 2052}, {"zh_CN.GB18030@pinyin", 2052}, {"pt_BR", 1046},
+      {"pt_PT.UTF-8", 2070}, {"de_DE@euro", 1031},  {"de_BE.UTF-8", 1031},          {"en_GB.UTF-8", 2057},
+      {"zh_TW.Big5", 1028},  {"C", 1033},           {"POSIX", 1033},                 {"C.UTF-8", 1033},
+      {"", 1033},            {"xx_YY", 1033},       {"pt", 1046},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::LanguageIdFromLocale(c.locale), c.id) << c.locale;
+}
+
+TEST(LocaleLanguage, LcAllWinsOverLcMessagesOverLang) {
+  setenv("LANG", "de_DE.UTF-8", 1);
+  setenv("LC_MESSAGES", "pt_BR.UTF-8", 1);
+  setenv("LC_ALL", "", 1);
+  EXPECT_EQ(platform::MessagesLocaleFromEnvironment(), "pt_BR.UTF-8");
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  EXPECT_EQ(platform::MessagesLocaleFromEnvironment(), "zh_CN.UTF-8");
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  EXPECT_EQ(platform::MessagesLocaleFromEnvironment(), "de_DE.UTF-8");
+}

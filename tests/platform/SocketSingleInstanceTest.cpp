@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "platform/linux/SocketSingleInstance.h"
+#include "support/TempDir.h"
+
+using platform::SingleInstance;
+using platform::SocketSingleInstance;
+
+namespace {
+
+// Counts activation requests and lets the test wait for one.
+struct ActivationProbe {
+  std::mutex lock;
+  std::condition_variable changed;
+  int count = 0;
+
+  std::function<void()> Handler() {
+    return [this] {
+      std::lock_guard<std::mutex> guard(lock);
+      ++count;
+      changed.notify_all();
+    };
+  }
+  int Count() {
+    std::lock_guard<std::mutex> guard(lock);
+    return count;
+  }
+  bool WaitFor(int expected) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(10), [&] { return count >= expected; });
+  }
+};
+
+}  // namespace
+
+TEST(SocketSingleInstance, ASecondStartFindsTheFirstAndAsksItToComeToTheFront) {
+  TempDir runtime;
+  SocketSingleInstance first(runtime.Path());
+  ActivationProbe probe;
+  ASSERT_EQ(first.Acquire("Clavio"), SingleInstance::Claim::kFirst);
+  first.SetActivateHandler(probe.Handler());
+
+  SocketSingleInstance second(runtime.Path());
+  EXPECT_EQ(second.Acquire("Clavio"), SingleInstance::Claim::kAlreadyRunning);
+  EXPECT_TRUE(second.ActivateRunning("Clavio"));
+  EXPECT_TRUE(probe.WaitFor(1));
+
+  SocketSingleInstance otherProduct(runtime.Path());
+  EXPECT_EQ(otherProduct.Acquire("Other Product"), SingleInstance::Claim::kFirst);
+}
+
+TEST(SocketSingleInstance, TheClaimEndsWithTheFirstInstance) {
+  TempDir runtime;
+  auto first = std::make_unique<SocketSingleInstance>(runtime.Path());
+  ASSERT_EQ(first->Acquire("Clavio"), SingleInstance::Claim::kFirst);
+  first.reset();
+
+  SocketSingleInstance next(runtime.Path());
+  EXPECT_EQ(next.Acquire("Clavio"), SingleInstance::Claim::kFirst) << "lock and stale socket are taken over";
+  ActivationProbe probe;
+  next.SetActivateHandler(probe.Handler());
+  SocketSingleInstance later(runtime.Path());
+  EXPECT_TRUE(later.ActivateRunning("Clavio"));
+  EXPECT_TRUE(probe.WaitFor(1));
+}
+
+TEST(SocketSingleInstance, RequestsWithoutAHandlerAreHarmlessAndNoneReachAnEmptyFolder) {
+  TempDir runtime;
+  SocketSingleInstance first(runtime.Path());
+  ASSERT_EQ(first.Acquire("Clavio"), SingleInstance::Claim::kFirst);
+  SocketSingleInstance second(runtime.Path());
+  EXPECT_TRUE(second.ActivateRunning("Clavio")) << "delivered, though nobody shows a window yet";
+
+  ActivationProbe probe;
+  first.SetActivateHandler(probe.Handler());
+  EXPECT_TRUE(second.ActivateRunning("Clavio"));
+  EXPECT_TRUE(probe.WaitFor(1));
+
+  TempDir empty;
+  SocketSingleInstance lonely(empty.Path());
+  EXPECT_FALSE(lonely.ActivateRunning("Clavio"));
+}
+
+TEST(SocketSingleInstance, LongAndHostileProductNamesStayInsideTheRuntimeFolder) {
+  TempDir runtime;
+  const std::string longName(300, 'n');
+  SocketSingleInstance first(runtime.Path());
+  ASSERT_EQ(first.Acquire(longName), SingleInstance::Claim::kFirst);
+  ActivationProbe probe;
+  first.SetActivateHandler(probe.Handler());
+  SocketSingleInstance second(runtime.Path());
+  EXPECT_EQ(second.Acquire(longName), SingleInstance::Claim::kAlreadyRunning);
+  EXPECT_TRUE(second.ActivateRunning(longName));
+  EXPECT_TRUE(probe.WaitFor(1));
+
+  SocketSingleInstance hostile(runtime.Path());
+  EXPECT_EQ(hostile.Acquire("../escape"), SingleInstance::Claim::kFirst);
+  EXPECT_EQ(access(runtime.File(".._escape.lock").c_str(), F_OK), 0);
+}
+
+TEST(SocketSingleInstance, AnUnusableRuntimeFolderStillLetsTheProgramRun) {
+  SocketSingleInstance instance("/nonexistent/folder/for/clavio");
+  EXPECT_EQ(instance.Acquire("Clavio"), SingleInstance::Claim::kUnavailable);
+}

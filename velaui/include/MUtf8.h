@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vela {
+
+// Text is UTF-8 everywhere in memory. Where a limit counts characters, it
+// counts Unicode code points and never cuts one in half.
+
+// Number of code points; a malformed byte counts as one.
+size_t Utf8Length(const std::string& text);
+
+// The first `maxCodePoints` code points of `text`.
+std::string Utf8Truncate(const std::string& text, size_t maxCodePoints);
+
+// True when `text` is well-formed UTF-8 (no overlongs, no surrogates, nothing
+// above U+10FFFF).
+bool Utf8IsValid(const std::string& text);
+
+// Appends the UTF-8 form of a code point; invalid code points (surrogates,
+// above U+10FFFF) append U+FFFD.
+void Utf8Append(std::string& out, char32_t codePoint);
+
+// `text` with every malformed sequence replaced by U+FFFD.
+std::string Utf8Sanitize(const std::string& text);
+
+// UTF-16 code units (in host order) to UTF-8; unpaired surrogates become
+// U+FFFD.
+std::string Utf16ToUtf8(const char16_t* units, size_t count);
+
+}  // namespace vela
