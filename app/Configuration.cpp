@@ -158,6 +158,7 @@ void Configuration::LoadModel(int deviceType) {
       doc.LeaveElement();
     }
   }
+  if (m_readRest) m_readRest(doc, m_model);
 }
 
 void Configuration::ApplyPageFlags() {

@@ -8,6 +8,7 @@
 
 class ConfigurationView;
 class DeviceCatalogue;
+class XmlDocument;
 
 // Reads the product name from "<programFolder>/config.xml" (config →
 // software → name) and makes it the product name. False, with the name
@@ -36,6 +37,12 @@ class Configuration {
   // flags, lighting defaults and firmware data as they were.
   void LoadModel(int deviceType);
 
+  // Reads the rest of a model file: called by LoadModel with the document
+  // inside `device.info`, after the elements read here (the keyboard picture
+  // and its keys come next in the file).
+  using ModelSectionReader = std::function<void(XmlDocument& doc, const ModelState& model)>;
+  void SetModelSectionReader(ModelSectionReader reader) { m_readRest = std::move(reader); }
+
   // Frees the model and mode records.
   void Clear();
 
@@ -50,14 +57,15 @@ class Configuration {
   std::string ModelFilePath(const std::string& layoutName) const;
 
  private:
-  void ReadModels(class XmlDocument& doc);
-  void ReadSoftware(class XmlDocument& doc);
+  void ReadModels(XmlDocument& doc);
+  void ReadSoftware(XmlDocument& doc);
   void ApplyPageFlags();
 
   std::string m_programFolder;
   ConfigurationView& m_view;
   DeviceCatalogue& m_catalogue;
   DatabaseOpener m_openDatabase;
+  ModelSectionReader m_readRest;
 
   std::vector<DeviceInfo> m_models;
   std::vector<ModeRecord> m_modes;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class DeviceLink;
+
+// The keyboard models speak one of two command families, chosen once by the
+// model's device type; each family's bytes live in its own file
+// (OutputReportProtocol, FeatureReportProtocol).
+enum class CommandFamily {
+  kOutputReports,   // device types up to 200: 65-byte output reports
+  kFeatureReports,  // 201–299: 8-byte feature reports, tunnelled off the cable
+  kNone,            // 300 and above: the program sends nothing
+};
+CommandFamily FamilyOf(int deviceType);
+
+// Where each key's colour goes in the keyboard's tables: key code → light
+// index, rebuilt whenever a layout is loaded.
+using LightIndexMap = std::map<int, int>;
+
+// The tables the keyboard takes hold 110 positions.
+inline constexpr int kLightPositions = 110;
+
+// The light index of a key. With an empty map every key counts as index 0.
+// False when the key has no position: its code is missing from a non-empty
+// map, or its index lies outside the 110 positions the keyboard takes (such
+// keys are left out of every table rather than written anywhere else).
+bool LightPosition(const LightIndexMap& map, int keyCode, int& index);
+
+// The current colour of one key of the keyboard picture.
+struct KeyColour {
+  int keyCode = 0;
+  uint32_t colour = 0;  // 0x00BBGGRR
+};
+
+// Colour values are 0x00BBGGRR; the keyboard takes red, green, blue.
+inline uint8_t RedOf(uint32_t colour) { return colour & 0xFF; }
+inline uint8_t GreenOf(uint32_t colour) { return (colour >> 8) & 0xFF; }
+inline uint8_t BlueOf(uint32_t colour) { return (colour >> 16) & 0xFF; }
+
+// Asks any model for its firmware version (07 FD), reads the reply and reads
+// once more when it does not start with the report ID. False when the
+// request cannot be sent or no reply arrives at all.
+bool ReadFirmwareVersion(DeviceLink& link, uint16_t& version);

@@ -1,0 +1,111 @@
+#include "platform/linux/HidapiBackend.h"
+
+#include <hidapi/hidapi.h>
+
+#include <atomic>
+#include <cwchar>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "MUtf8.h"
+#include "platform/linux/HidReportDescriptor.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex g_libraryLock;
+int g_users = 0;
+
+std::string FirstLine(const wchar_t* text) {
+  std::string out;
+  if (!text) return out;
+  for (; *text && *text != L'\r' && *text != L'\n'; ++text) vela::Utf8Append(out, static_cast<char32_t>(*text));
+  return out;
+}
+
+// hidraw nodes have their report descriptor in sysfs; other paths (or a
+// missing file) leave the length unknown.
+size_t ReadOutputReportLength(const std::string& path) {
+  const std::string prefix = "/dev/";
+  if (path.compare(0, prefix.size(), prefix) != 0 || path.find('/', prefix.size()) != std::string::npos) return 0;
+  std::ifstream in("/sys/class/hidraw/" + path.substr(prefix.size()) + "/device/report_descriptor", std::ios::binary);
+  if (!in) return 0;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return OutputReportLengthFromDescriptor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+class HidapiDevice : public HidDevice {
+ public:
+  HidapiDevice(hid_device* handle, size_t outputLength) : m_handle(handle), m_outputLength(outputLength) {}
+  ~HidapiDevice() override { hid_close(m_handle); }
+
+  // The kernel bounds every hidraw request itself: USB control and
+  // interrupt transfers of these reports time out after 5 s, so a call here
+  // never blocks for good.
+  int Write(const uint8_t* data, size_t length) override { return Record(hid_write(m_handle, data, length)); }
+  int SendFeatureReport(const uint8_t* data, size_t length) override {
+    return Record(hid_send_feature_report(m_handle, data, length));
+  }
+  int GetFeatureReport(uint8_t* data, size_t length) override {
+    return Record(hid_get_feature_report(m_handle, data, length));
+  }
+  size_t OutputReportLength() const override { return m_outputLength; }
+  std::string LastError() const override {
+    std::lock_guard<std::mutex> guard(m_errorLock);
+    return m_lastError;
+  }
+
+ private:
+  int Record(int result) {
+    if (result < 0) {
+      std::lock_guard<std::mutex> guard(m_errorLock);
+      m_lastError = FirstLine(hid_error(m_handle));
+    }
+    return result;
+  }
+
+  hid_device* m_handle;
+  size_t m_outputLength;
+  mutable std::mutex m_errorLock;
+  std::string m_lastError;
+};
+
+}  // namespace
+
+HidapiBackend::HidapiBackend() {
+  std::lock_guard<std::mutex> guard(g_libraryLock);
+  if (g_users++ == 0) hid_init();
+}
+
+HidapiBackend::~HidapiBackend() {
+  std::lock_guard<std::mutex> guard(g_libraryLock);
+  if (--g_users == 0) hid_exit();
+}
+
+std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
+  std::vector<HidInterfaceInfo> found;
+  hid_device_info* list = hid_enumerate(0, 0);
+  for (hid_device_info* info = list; info; info = info->next) {
+    HidInterfaceInfo entry;
+    entry.path = info->path ? info->path : "";
+    entry.vendorId = info->vendor_id;
+    entry.productId = info->product_id;
+    entry.usagePage = info->usage_page;
+    entry.usage = info->usage;
+    entry.interfaceNumber = info->interface_number;
+    entry.bluetooth = info->bus_type == HID_API_BUS_BLUETOOTH;
+    found.push_back(entry);
+  }
+  hid_free_enumeration(list);
+  return found;
+}
+
+std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path) {
+  hid_device* handle = hid_open_path(path.c_str());
+  if (!handle) return nullptr;
+  return std::make_unique<HidapiDevice>(handle, ReadOutputReportLength(path));
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/linux/UdevHotplugMonitor.h"
+
+#include <libudev.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned kBusBluetooth = 0x0005;
+
+}  // namespace
+
+bool ParseHidId(const std::string& text, unsigned& bus, uint16_t& vendorId, uint16_t& productId) {
+  unsigned vendor = 0, product = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%x:%x:%x%c", &bus, &vendor, &product, &extra) != 3) return false;
+  if (vendor > 0xFFFF || product > 0xFFFF) return false;
+  vendorId = static_cast<uint16_t>(vendor);
+  productId = static_cast<uint16_t>(product);
+  return true;
+}
+
+UdevHotplugMonitor::UdevHotplugMonitor() = default;
+
+UdevHotplugMonitor::~UdevHotplugMonitor() { Stop(); }
+
+HidInterfaceInfo UdevHotplugMonitor::Describe(udev_device* device) {
+  HidInterfaceInfo info;
+  if (const char* node = udev_device_get_devnode(device)) info.path = node;
+  if (udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr)) {
+    unsigned bus = 0;
+    const char* id = udev_device_get_property_value(hid, "HID_ID");
+    if (id && ParseHidId(id, bus, info.vendorId, info.productId)) info.bluetooth = bus == kBusBluetooth;
+  }
+  if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_interface")) {
+    if (const char* number = udev_device_get_sysattr_value(usb, "bInterfaceNumber")) {
+      info.interfaceNumber = static_cast<int>(std::strtol(number, nullptr, 16));
+    }
+  }
+  return info;
+}
+
+bool UdevHotplugMonitor::Start(Callback callback) {
+  if (m_thread.joinable()) return true;
+  m_udev = udev_new();
+  if (!m_udev) return false;
+  m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+  if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0 ||
+      udev_monitor_enable_receiving(m_monitor) < 0 || pipe(m_wakeFds) != 0) {
+    Stop();
+    return false;
+  }
+  // Interfaces present now are described while their parents still exist,
+  // so their removal later carries the right identity.
+  if (udev_enumerate* present = udev_enumerate_new(m_udev)) {
+    udev_enumerate_add_match_subsystem(present, "hidraw");
+    udev_enumerate_scan_devices(present);
+    udev_list_entry* entry;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(present)) {
+      if (udev_device* device = udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry))) {
+        if (const char* node = udev_device_get_devnode(device)) {
+          m_identities[node] = CanonicalInterfaceIdentity(Describe(device));
+        }
+        udev_device_unref(device);
+      }
+    }
+    udev_enumerate_unref(present);
+  }
+  m_callback = std::move(callback);
+  m_thread = std::thread([this] { Run(); });
+  return true;
+}
+
+void UdevHotplugMonitor::Stop() {
+  if (m_thread.joinable()) {
+    const char stop = 1;
+    [[maybe_unused]] ssize_t ignored = write(m_wakeFds[1], &stop, 1);
+    m_thread.join();
+  }
+  for (int& fd : m_wakeFds) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  if (m_monitor) udev_monitor_unref(m_monitor);
+  if (m_udev) udev_unref(m_udev);
+  m_monitor = nullptr;
+  m_udev = nullptr;
+}
+
+void UdevHotplugMonitor::Run() {
+  const int fd = udev_monitor_get_fd(m_monitor);
+  for (;;) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    udev_device* device = udev_monitor_receive_device(m_monitor);
+    if (!device) continue;
+    const char* action = udev_device_get_action(device);
+    const char* node = udev_device_get_devnode(device);
+    if (action && node) {
+      if (std::strcmp(action, "add") == 0) {
+        const std::string identity = CanonicalInterfaceIdentity(Describe(device));
+        m_identities[node] = identity;
+        m_callback(Event::kArrival, identity);
+      } else if (std::strcmp(action, "remove") == 0) {
+        auto known = m_identities.find(node);
+        std::string identity;
+        if (known != m_identities.end()) {
+          identity = known->second;
+          m_identities.erase(known);
+        } else {
+          identity = CanonicalInterfaceIdentity(Describe(device));
+        }
+        m_callback(Event::kRemoval, identity);
+      }
+    }
+    udev_device_unref(device);
+  }
+}
+
+}  // namespace platform

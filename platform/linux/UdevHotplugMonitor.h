@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/HidBackend.h"
+#include "platform/HotplugMonitor.h"
+
+struct udev;
+struct udev_device;
+struct udev_monitor;
+
+namespace platform {
+
+// hidraw nodes appearing and disappearing, from the udev monitor. The
+// identity of a node is worked out when it appears (its parents are gone
+// by the time it is removed) and remembered until it goes.
+class UdevHotplugMonitor : public HotplugMonitor {
+ public:
+  UdevHotplugMonitor();
+  ~UdevHotplugMonitor() override;
+
+  bool Start(Callback callback) override;
+  void Stop() override;
+
+  // The interface description of a hidraw device from its udev parents.
+  static HidInterfaceInfo Describe(udev_device* device);
+
+ private:
+  void Run();
+
+  udev* m_udev = nullptr;
+  udev_monitor* m_monitor = nullptr;
+  int m_wakeFds[2] = {-1, -1};
+  std::thread m_thread;
+  Callback m_callback;
+  std::map<std::string, std::string> m_identities;  // devnode → identity; monitor thread only
+};
+
+// Parses a HID_ID property ("0003:0000C1A0:00000201") into bus, vendor and
+// product. False when it is malformed.
+bool ParseHidId(const std::string& text, unsigned& bus, uint16_t& vendorId, uint16_t& productId);
+
+}  // namespace platform

@@ -1,0 +1,196 @@
+#include <functional>
+
+#include "device/CommandSet.h"
+#include "device/FeatureReportProtocol.h"
+#include "device/OutputReportProtocol.h"
+#include "tests/device/SimLinkFixture.h"
+
+namespace {
+
+LightSetting Setting(int mode, int brightness, int speed, int direction, int colorindex, int colour, int configFunc) {
+  LightSetting s;
+  s.mode = mode;
+  s.brightness = brightness;
+  s.speed = speed;
+  s.direction = direction;
+  s.colorindex = colorindex;
+  s.color_value = colour;
+  s.config_func = configFunc;
+  return s;
+}
+
+struct CommandCase {
+  const char* name;
+  uint16_t productId;  // which keyboard (and so which connection mode) is plugged
+  std::function<void(DeviceLink&)> run;
+  std::vector<SimLinkFixture::Expected> frames;
+  int trailingPauseMs = 0;  // pause after the last frame
+};
+
+class CommandFrames : public SimLinkFixture {};
+
+}  // namespace
+
+TEST_F(CommandFrames, EveryCommandSendsExactlyItsFramesWithItsPauses) {
+  using P = SimLinkFixture;
+  const LightSetting wave = Setting(1, 4, 2, 1, 3, 0x0000FF, 0x67);
+  const LightSetting single = Setting(4, 3, 2, 1, 5, 0x332211, 0x91);
+  const LightSetting perKey = Setting(8, 4, 4, 2, 1, 0, 0x101);
+  const LightSetting spectrum = Setting(9, 2, 3, 1, 6, 0, 0x3);
+  const LightSetting zeros = Setting(2, 0, 0, 0, 0, 0, 0x63);
+  const CommandCase cases[] = {
+      {"effect on the cable", 0x0201,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, wave, 1, 5, 0); },
+       {P::Set(16, {0x07, 0xF7, 0x00, 0x03, 0x01, 0x01, 0x03, 0x00})}},
+      {"single colour takes the places of direction, speed and layout", 0x0201,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, single, 4, 0, 0); },
+       {P::Set(16, {0x07, 0xF7, 0x03, 0x05, 0x11, 0x22, 0x02, 0x33})}},
+      {"mode 8 is announced first and sends its layout", 0x0201,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, perKey, 8, 2, 0); },
+       {P::Set(16, {0x07, 0xF7, 0x08}), P::Set(16, {0x07, 0xF7, 0x07, 0x01, 0x02, 0x03, 0x03, 0x02})}},
+      {"mode 9 sends its speed as it is", 0x0201,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, spectrum, 9, 0, 0); },
+       {P::Set(16, {0x07, 0xF7, 0x08, 0x06, 0x01, 0x03, 0x01, 0x00})}},
+      {"zero speed and brightness stay zero", 0x0201,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, zeros, 2, 0, 0); },
+       {P::Set(16, {0x07, 0xF7, 0x01})}},
+      {"through a receiver the effect is tunnelled", 0x0211,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, perKey, 8, 2, 1); },
+       {P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x08}),
+        P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x07, 0x01, 0x02, 0x03, 0x03, 0x02})}},
+      {"tunnelled single colour", 0x0212,
+       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, single, 4, 0, 2); },
+       {P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x03, 0x05, 0x11, 0x22, 0x02, 0x33})}},
+      {"factory reset on the cable", 0x0201, [](DeviceLink& l) { FeatureReportProtocol::RestoreFactoryDefaults(l, 0); },
+       {P::Set(16, {0x07, 0xF0, 0xAA})}, 100},
+      {"tunnelled factory reset", 0x0211, [](DeviceLink& l) { FeatureReportProtocol::RestoreFactoryDefaults(l, 1); },
+       {P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}),
+        P::Out(1600, {0x00, 0xBB, 0xAA, 0x99, 0x88})}},
+      {"music level goes out at once", 0x0201, [](DeviceLink& l) { FeatureReportProtocol::SetMusicLevel(l, 1, 0, 300); },
+       {P::Set(0, {0x07, 0x23, 0x45, 0x67, 0x89, 0x01, 0x00, 0x2C})}},
+      {"select light mode", 0x0100, [&](DeviceLink& l) { OutputReportProtocol::SelectLightMode(l, single); },
+       {P::Out(0, {0x00, 0x88, 0x00, 0x04})}},
+      {"light parameters", 0x0100,
+       [&](DeviceLink& l) {
+         OutputReportProtocol::SetLightParameters(l, Setting(5, 4, 3, 2, 0, 0x332211, 0));
+         LightSetting colourful = Setting(5, 1, 0x1F, 7, 0, 0xFFFFFF, 0);
+         colourful.colorful = 1;
+         OutputReportProtocol::SetLightParameters(l, colourful);
+       },
+       {P::Out(0, {0x00, 0x89, 0x00, 0x23, 0x11, 0x22, 0x33, 0x04}),
+        P::Out(0, {0x00, 0x89, 0x00, 0x7F, 0xFF, 0xFF, 0xFF, 0x01})}},
+      {"output factory reset", 0x0100, [](DeviceLink& l) { OutputReportProtocol::RestoreFactoryDefaults(l); },
+       {P::Out(0, {0x00, 0xFF, 0xFE, 0xAA, 0xFF})}, 100},
+      {"custom layout choice keeps the layout only for per-key effects", 0x0100,
+       [&](DeviceLink& l) {
+         OutputReportProtocol::SelectCustomLightLayout(l, perKey, 3);
+         OutputReportProtocol::SelectCustomLightLayout(l, wave, 3);
+       },
+       {P::Set(16, {0x07, 0xFF, 0xFF, 0x07, 0x04, 0x04, 0x00, 0x03}),
+        P::Set(16, {0x07, 0xFF, 0xFF, 0x00, 0x04, 0x02, 0x00, 0x00})}},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimLinkFixture::PlugAndOpen(c.productId);
+    c.run(m_link);
+    EXPECT_EQ(Recorded(), Lines(c.frames));
+    const auto frames = m_keyboard.Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ((m_clock.NowMicroseconds() - frames.back().timeUs) / 1000, c.trailingPauseMs);
+    m_keyboard.Unplug(kVendor, c.productId);
+  }
+}
+
+TEST_F(CommandFrames, TheCustomLightTableGoesOutInEightPiecesByLightIndex) {
+  PlugAndOpen(0x0100);
+  const LightIndexMap positions = {{4, 0}, {5, 109}, {6, 110}, {7, -1}};
+  std::vector<KeyLight> lights(5);
+  const int codes[] = {4, 5, 6, 7, 8};  // 6 and 7 lie outside the table, 8 is not on the map
+  for (size_t i = 0; i < lights.size(); ++i) {
+    lights[i].key_code = codes[i];
+    lights[i].key_rgb = 0x030201 * static_cast<int>(i + 1);
+  }
+  EXPECT_TRUE(OutputReportProtocol::SendCustomLightTable(m_link, lights, positions));
+
+  std::array<uint8_t, 600> table{};
+  table[0] = 0x01, table[1] = 0x02, table[2] = 0x03, table[3] = 0xFF;
+  table[436] = 0x02, table[437] = 0x04, table[438] = 0x06, table[439] = 0xFF;
+  std::vector<Expected> expected;
+  for (int k = 0; k < 8; ++k) {
+    std::vector<uint8_t> bytes = {0x00, 0x8B, static_cast<uint8_t>(k == 7 ? 20 : 60), static_cast<uint8_t>((60 * k) & 0xFF),
+                                  static_cast<uint8_t>((60 * k) >> 8)};
+    bytes.insert(bytes.end(), table.begin() + 60 * k, table.begin() + 60 * k + 60);
+    expected.push_back({1, "out", bytes});
+  }
+  EXPECT_EQ(Recorded(), Lines(expected));
+  EXPECT_EQ(m_keyboard.GetState(kVendor, 0x0100).customTable, table);
+}
+
+TEST_F(CommandFrames, WithAnEmptyMapEveryKeySharesIndexZeroAndTheLastOneWins) {
+  PlugAndOpen(0x0100);
+  const std::vector<KeyColour> colours = {{4, 0x0000FF}, {5, 0x00FF00}, {6, 0xFF0000}};
+  EXPECT_TRUE(OutputReportProtocol::SendColourFrame(m_link, colours, {}));
+  const auto state = m_keyboard.GetState(kVendor, 0x0100);
+  EXPECT_EQ(state.colourFrame[0], 0x00);
+  EXPECT_EQ(state.colourFrame[1], 0x00);
+  EXPECT_EQ(state.colourFrame[2], 0xFF) << "blue of the last key";
+  EXPECT_EQ(state.colourFramesCompleted, 1);
+}
+
+TEST_F(CommandFrames, TheColourStreamStartsOncePerRunEvenAcrossUnplugging) {
+  PlugAndOpen(0x0100);
+  const LightIndexMap positions = {{4, 1}};
+  ASSERT_TRUE(OutputReportProtocol::SendColourFrame(m_link, {{4, 0x332211}}, positions));
+
+  std::array<uint8_t, 600> frame{};
+  frame[3] = 0x11, frame[4] = 0x22, frame[5] = 0x33;
+  std::vector<Expected> expected = {Out(0, {0x00, 0xF0, 0xF4, 0x01})};
+  for (int k = 0; k < 6; ++k) {
+    std::vector<uint8_t> bytes = {0x00, 0xF1, static_cast<uint8_t>(k == 5 ? 30 : 60),
+                                  static_cast<uint8_t>((60 * k) & 0xFF), static_cast<uint8_t>((60 * k) >> 8)};
+    bytes.insert(bytes.end(), frame.begin() + 60 * k, frame.begin() + 60 * k + 60);
+    expected.push_back(Stream(1, bytes));
+  }
+  EXPECT_EQ(Recorded(), Lines(expected));
+
+  m_keyboard.Unplug(kVendor, 0x0100);
+  PlugAndOpen(0x0100);
+  ASSERT_TRUE(OutputReportProtocol::SendColourFrame(m_link, {{4, 0x332211}}, positions));
+  const auto frames = m_keyboard.Frames();
+  ASSERT_EQ(frames.size(), 6u) << "no second stream start";
+  EXPECT_EQ(frames.front().bytes[1], 0xF1);
+}
+
+TEST_F(CommandFrames, TheFirmwareVersionIsReadWithOneRereadWhenTheReplyLooksWrong) {
+  PlugAndOpen(0x0201);
+  uint16_t version = 0;
+  ASSERT_TRUE(ReadFirmwareVersion(m_link, version));
+  EXPECT_EQ(version, 0x0105);
+  EXPECT_EQ(Recorded(), Lines({Set(16, {0x07, 0xFD}), Get(16, {0x07, 0xFD})}));
+
+  m_keyboard.ClearFrames();
+  m_start = m_clock.NowMicroseconds();
+  m_keyboard.SetReplyReportId(0x05);
+  m_keyboard.SetFirmwareVersion(0x0210);
+  ASSERT_TRUE(ReadFirmwareVersion(m_link, version)) << "a reply without the report ID still yields a version";
+  EXPECT_EQ(version, 0x0210);
+  EXPECT_EQ(Recorded(), Lines({Set(16, {0x07, 0xFD}), Get(16, {0x07, 0xFD}), Get(16, {0x07, 0xFD})}));
+}
+
+TEST_F(CommandFrames, TheFirmwareReadFailsWithoutARequestOrAnyReply) {
+  PlugAndOpen(0x0201);
+  uint16_t version = 0x1234;
+  m_keyboard.SetReplyLength(0);
+  EXPECT_FALSE(ReadFirmwareVersion(m_link, version)) << "empty replies are no version (not FD00)";
+  m_keyboard.SetFeatureRequestsFail(true);
+  EXPECT_FALSE(ReadFirmwareVersion(m_link, version));
+  EXPECT_EQ(version, 0x1234);
+}
+
+TEST(CommandFamilies, TheDeviceTypeChoosesTheFamily) {
+  EXPECT_EQ(FamilyOf(0), CommandFamily::kOutputReports);
+  EXPECT_EQ(FamilyOf(200), CommandFamily::kOutputReports);
+  EXPECT_EQ(FamilyOf(201), CommandFamily::kFeatureReports);
+  EXPECT_EQ(FamilyOf(299), CommandFamily::kFeatureReports);
+  EXPECT_EQ(FamilyOf(300), CommandFamily::kNone);
+}
