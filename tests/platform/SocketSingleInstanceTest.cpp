@@ -41,8 +41,8 @@ struct ActivationProbe {
 
 TEST(SocketSingleInstance, ASecondStartFindsTheFirstAndAsksItToComeToTheFront) {
   TempDir runtime;
+  ActivationProbe probe;  // outlives the listener that calls it
   SocketSingleInstance first(runtime.Path());
-  ActivationProbe probe;
   ASSERT_EQ(first.Acquire("Clavio"), SingleInstance::Claim::kFirst);
   first.SetActivateHandler(probe.Handler());
 
@@ -57,13 +57,13 @@ TEST(SocketSingleInstance, ASecondStartFindsTheFirstAndAsksItToComeToTheFront) {
 
 TEST(SocketSingleInstance, TheClaimEndsWithTheFirstInstance) {
   TempDir runtime;
+  ActivationProbe probe;
   auto first = std::make_unique<SocketSingleInstance>(runtime.Path());
   ASSERT_EQ(first->Acquire("Clavio"), SingleInstance::Claim::kFirst);
   first.reset();
 
   SocketSingleInstance next(runtime.Path());
   EXPECT_EQ(next.Acquire("Clavio"), SingleInstance::Claim::kFirst) << "lock and stale socket are taken over";
-  ActivationProbe probe;
   next.SetActivateHandler(probe.Handler());
   SocketSingleInstance later(runtime.Path());
   EXPECT_TRUE(later.ActivateRunning("Clavio"));
@@ -72,12 +72,12 @@ TEST(SocketSingleInstance, TheClaimEndsWithTheFirstInstance) {
 
 TEST(SocketSingleInstance, RequestsWithoutAHandlerAreHarmlessAndNoneReachAnEmptyFolder) {
   TempDir runtime;
+  ActivationProbe probe;
   SocketSingleInstance first(runtime.Path());
   ASSERT_EQ(first.Acquire("Clavio"), SingleInstance::Claim::kFirst);
   SocketSingleInstance second(runtime.Path());
   EXPECT_TRUE(second.ActivateRunning("Clavio")) << "delivered, though nobody shows a window yet";
 
-  ActivationProbe probe;
   first.SetActivateHandler(probe.Handler());
   EXPECT_TRUE(second.ActivateRunning("Clavio"));
   EXPECT_TRUE(probe.WaitFor(1));
@@ -90,9 +90,9 @@ TEST(SocketSingleInstance, RequestsWithoutAHandlerAreHarmlessAndNoneReachAnEmpty
 TEST(SocketSingleInstance, LongAndHostileProductNamesStayInsideTheRuntimeFolder) {
   TempDir runtime;
   const std::string longName(300, 'n');
+  ActivationProbe probe;
   SocketSingleInstance first(runtime.Path());
   ASSERT_EQ(first.Acquire(longName), SingleInstance::Claim::kFirst);
-  ActivationProbe probe;
   first.SetActivateHandler(probe.Handler());
   SocketSingleInstance second(runtime.Path());
   EXPECT_EQ(second.Acquire(longName), SingleInstance::Claim::kAlreadyRunning);
