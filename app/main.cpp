@@ -13,10 +13,15 @@
 #include "app/LanguageText.h"
 #include "app/ProgramFolders.h"
 #include "app/Startup.h"
-#include "device/DeviceCatalogue.h"
+#include "device/DeviceLink.h"
+#include "device/DeviceRefresh.h"
+#include "device/DeviceStateView.h"
+#include "platform/Clock.h"
 #include "platform/linux/FileSettingsStore.h"
+#include "platform/linux/HidapiBackend.h"
 #include "platform/linux/LinuxUserEnvironment.h"
 #include "platform/linux/SocketSingleInstance.h"
+#include "platform/sim/SimKeyboard.h"
 
 namespace {
 
@@ -51,15 +56,43 @@ class TerminalView : public ConfigurationView {
   void RegisterDeviceNotifications() override {}
 };
 
-void ShowStartupSummary(bool demo) {
+class TerminalDeviceView : public DeviceStateView {
+ public:
+  void ResetDeviceStates() override {}
+  void SetDeviceState(int deviceType, int state) override {
+    std::printf("  model %d: %s\n", deviceType, state ? "connected" : "not connected");
+  }
+  void SetStatusText(int number) override { std::printf("  status text %d\n", number); }
+  void SetPageTabVisible(int, bool) override {}
+  void SelectPageTab(int) override {}
+  void SetPagesVisible(bool) override {}
+  void SetPageFlags(unsigned) override {}
+  void SetResetButtonVisible(bool) override {}
+  void SetDeviceTitle(int, const std::string&) override {}
+  void QueueCommand(int command) override { std::printf("  device worker command %d queued\n", command); }
+};
+
+void ShowStartupSummary(bool demo, platform::sim::SimKeyboard& simulated) {
   std::printf("%s%s\n", Manager::GetDeviceName().c_str(), demo ? " (demo: simulated keyboard)" : "");
   std::printf("  language %d, data folder %s\n", GetLanguageId(), GetDataFolder().c_str());
   TerminalView view;
-  DeviceCatalogue catalogue;
-  Configuration configuration(GetProgramFolder(), view, catalogue, nullptr);
+  DeviceLink& link = DeviceLink::Get();
+  Configuration configuration(GetProgramFolder(), view, link.Catalogue(), nullptr);
   configuration.ReadConfiguration();
-  std::printf("  %zu connection modes catalogued; model %d has %zu light effects\n", catalogue.Size(),
+  std::printf("  %zu connection modes catalogued; model %d has %zu light effects\n", link.Catalogue().Size(),
               configuration.Model().deviceType, configuration.Model().lightModes.size());
+
+  // The demo plugs in the cable mode of the first model.
+  if (demo && !configuration.Modes().empty()) {
+    const ModeRecord& mode = configuration.Modes().front();
+    simulated.Plug(static_cast<uint16_t>(mode.vendorId), static_cast<uint16_t>(mode.productId));
+  }
+  DeviceState state;
+  TerminalDeviceView deviceView;
+  DeviceRefresh refresh(link, configuration.Modes(), state, deviceView);
+  refresh.FirstRefresh();
+  std::printf("  %zu keyboard interface(s) open, connection mode %d\n", link.GetEntries().size(),
+              state.connectionMode.load());
 }
 
 }  // namespace
@@ -69,12 +102,17 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) return 2;
 
   platform::LinuxUserEnvironment environment;
+  platform::sim::SimKeyboard simulated(platform::SystemClock());
+  platform::HidapiBackend hidapi;
+  DeviceLink::Get().SetBackend(options.demo ? static_cast<platform::HidBackend*>(&simulated) : &hidapi, nullptr);
   platform::FileSettingsStore settings(environment.ConfigHome());
   platform::SocketSingleInstance instance(environment.RuntimeDir());
 
-  const int result = RunProgram({environment, settings, instance}, [&] { ShowStartupSummary(options.demo); });
+  const int result = RunProgram({environment, settings, instance}, [&] { ShowStartupSummary(options.demo, simulated); });
   if (result == 0) std::printf("%s is already running; it was asked to come to the front.\n",
                                Manager::GetDeviceName().c_str());
+  // The link must let go of the simulated keyboard before it goes away.
+  DeviceLink::Get().SetBackend(nullptr, nullptr);
   // 1 is a normal run and 0 the hand-over to a running copy; both are
   // successes for the shell.
   return 0;

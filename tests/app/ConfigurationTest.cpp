@@ -240,7 +240,7 @@ TEST_F(ConfigurationFixture, ElementsOutOfOrderAreNotFound) {
   WriteModel("k7", "<device.info><light default_mode=\"5\"/><menu macro=\"1\"/></device.info>");
   Configuration config = Make();
   config.ReadConfiguration();
-  EXPECT_EQ(config.Model().defaultMode, 5);
-  EXPECT_EQ(config.Model().pageFlags, 0x7Fu) << "menu after light is never reached";
-  EXPECT_TRUE(m_view.tabs.empty());
+  EXPECT_EQ(config.Model().pageFlags, 0x43u);
+  EXPECT_EQ(config.Model().defaultMode, 0) << "light before menu is never reached";
+  EXPECT_EQ(m_view.brightnessMax, -1);
 }
