@@ -22,6 +22,7 @@
 #include "platform/linux/LinuxUserEnvironment.h"
 #include "platform/linux/SocketSingleInstance.h"
 #include "platform/sim/SimKeyboard.h"
+#include "storage/DataStore.h"
 
 namespace {
 
@@ -77,7 +78,11 @@ void ShowStartupSummary(bool demo, platform::sim::SimKeyboard& simulated) {
   std::printf("  language %d, data folder %s\n", GetLanguageId(), GetDataFolder().c_str());
   TerminalView view;
   DeviceLink& link = DeviceLink::Get();
-  Configuration configuration(GetProgramFolder(), view, link.Catalogue(), nullptr);
+  Configuration configuration(GetProgramFolder(), view, link.Catalogue(), [](const std::string& model) {
+    const bool opened = GetDataStore().OpenStore(GetDataFolder(), model);
+    std::printf("  database %s: %s\n", GetDataStore().DatabasePath().c_str(), opened ? "open" : "cannot be opened");
+    return opened;
+  });
   configuration.ReadConfiguration();
   std::printf("  %zu connection modes catalogued; model %d has %zu light effects\n", link.Catalogue().Size(),
               configuration.Model().deviceType, configuration.Model().lightModes.size());
