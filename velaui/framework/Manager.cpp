@@ -1,6 +1,9 @@
 #include "Manager.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "backend/WindowSystem.h"
 
 namespace {
 
@@ -9,6 +12,7 @@ struct ManagerState {
   std::string deviceName = "Clavio";
   std::string fontName = "Arial";
   int fontWidth = 14;
+  std::vector<MWindow*> windows;
 };
 
 ManagerState& State() {
@@ -52,3 +56,33 @@ int Manager::GetFontWidth() {
 uint32_t Manager::GetSelectColor() { return 0xFF285055u; }
 
 std::string Manager::GetTheme() { return "theme1/"; }
+
+int Manager::PreTranslateMessage(MSG*) {
+  auto& system = vela::backend::WindowSystem::Get();
+  return system.IsKeyDown(VK_MENU) && system.IsKeyDown(VK_F4) ? 1 : 0;
+}
+
+int Manager::MessageLoop() {
+  auto& system = vela::backend::WindowSystem::Get();
+  MSG msg;
+  while (system.GetMessage(msg)) {
+    if (!PreTranslateMessage(&msg)) system.Dispatch(msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void Manager::AddWnd(MWindow* window) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().windows.push_back(window);
+}
+
+void Manager::DeleteWnd(MWindow* window) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  auto& windows = State().windows;
+  windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+std::vector<MWindow*> Manager::GetWindows() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  return State().windows;
+}

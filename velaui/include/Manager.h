@@ -2,6 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "MMessages.h"
+
+class MWindow;
 
 // Process-wide settings of the UI library; static members only, no instances.
 // The program sets them once at start-up, before any window exists, and reads
@@ -26,4 +31,16 @@ class Manager {
 
   // The skin theme folder below the skin folder; a constant.
   static std::string GetTheme();
+
+  // Runs messages of the user-interface thread until WM_QUIT; returns its
+  // exit code. A message is not handled while Alt and F4 are both held, so
+  // Alt+F4 never closes a window of the library.
+  static int MessageLoop();
+  // 1 exactly when Alt and F4 are both held.
+  static int PreTranslateMessage(MSG* msg);
+
+  // The live windows of the library, in creation order.
+  static void AddWnd(MWindow* window);
+  static void DeleteWnd(MWindow* window);
+  static std::vector<MWindow*> GetWindows();
 };
