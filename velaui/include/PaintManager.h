@@ -1,0 +1,224 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MControl.h"
+#include "MDC.h"
+#include "MMessages.h"
+#include "RKTimer.h"
+
+class MImage;
+class MWindow;
+
+// How the overlay at the bottom of a dialog shows a message.
+enum MsgLevel { kMsgInfo = 0, kMsgWarning = 1, kMsgError = 2 };
+// How the background image is drawn: at its natural size at (0, 0), or as a
+// nine-patch frame over the whole client area.
+enum enumBackMode { kBackNatural = 0, kBackFrame = 1 };
+
+// The engine inside every dialog: owns the window's windowless controls,
+// decides which control is hovered, focused and captured, routes mouse,
+// wheel and keys to them, repaints the window through one off-screen bitmap
+// per paint, runs the per-control window timers and the shared animation
+// timer, and shows the tooltip and the fading message/progress overlay.
+//
+// Threads: the user-interface thread for everything, and the animation
+// timer's thread for OnMTimer, which only walks the animated list (under its
+// own lock) and lets controls request repaints.
+class PaintManager : public RKTimer {
+ public:
+  PaintManager();
+  ~PaintManager() override;
+
+  void Init(HWND window, MWindow* owner);
+  // Releases everything: timers, controls, caches. A second call does nothing.
+  void DestroyData();
+  bool IsInitialised() const { return m_initialised; }
+
+  HWND GetPaintWnd() const { return m_window; }
+  MWindow* GetOwner() const { return m_owner; }
+  void Invalidate();
+  void InvalidateRect(const CRect* rect, bool erase);
+  CRect GetClientRect() const;
+  void GetClientSize(int& width, int& height) const;
+  void SetCaptionRect(CRect rect) { m_captionRect = rect; }
+  CRect GetCaptionRect() const { return m_captionRect; }
+  void SetWindowMaxSize(int width, int height) { m_maxSize = {width, height}; }
+  void SetWindowMixSize(int width, int height) { m_minSize = {width, height}; }
+  CSize GetWindowManSize() const { return m_maxSize; }
+  CSize GetWindowMinSize() const { return m_minSize; }
+  void SetCapture();
+  void ReleaseCapture();
+  bool IsCaptured() const { return m_captured; }
+  void SetLayeredWindow(int layered) { m_layered = layered; }
+  int IsLayered() const { return m_layered; }
+  void EnableWndDrag(int on) { m_windowDrag = on; }
+  void SetBackMode(enumBackMode mode, int frameSize);
+  void SetBackColor(COLORREF background, COLORREF border);
+  COLORREF GetBackColor() const { return m_backColour; }
+  COLORREF GetBorderColor() const { return m_borderColour; }
+  // The dialog's background image from the skin folder; 0 when it cannot be
+  // loaded (the background stays as it was).
+  int LoadBKImage(const std::string& fileName);
+  void SetBackImage(std::shared_ptr<MImage> image);
+  void SetScrollResID(UINT vertical, UINT horizontal);
+  COLORREF GetDefaultEnabledColor() const { return m_disabledColour; }
+  void SetDefaultEnabledColor(COLORREF colour) { m_disabledColour = colour; }
+  LRESULT SendMessageW(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT PostMessageW(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // --- Controls. The factory creates a control by class name; list kind 0
+  // is the area list (painted first, never hit-tested), 1 the control list.
+  MControl* CreateControl(UINT listKind, MObject* parent, const std::string& className, UINT id, CRect rect,
+                          const std::string& text, int visible, int enabled);
+  MControl* CreateArea(MObject* parent, const std::string& className, UINT id, CRect rect, const std::string& text,
+                       int visible, int enabled);
+  MControl* CreateControl(MObject* parent, const std::string& className, UINT id, CRect rect,
+                          const std::string& text, int visible, int enabled);
+  // Adds a ready control (taking ownership) to a list.
+  MControl* AddControl(std::unique_ptr<MControl> control, UINT listKind);
+  MControl* GetControl(UINT id);
+  std::vector<MControl*> GetControls();
+  std::vector<MControl*> GetAreas();
+  void RemoveControl(MControl* control);
+  void ClearAllControls();
+  void ClearAreaControls();
+  void ClearControls();
+  // Controls removed while an event may still be using them are deleted
+  // when the current message has been handled.
+  void Retire(std::unique_ptr<MControl> control);
+  // A control that goes away: the manager forgets every pointer to it.
+  void ForgetControl(MControl* control);
+  int OnControlUpdate(CRect rect, int redrawCache, MControl* control);
+  void SetFocusControl(MControl* control);
+  MControl* GetFocusControl() const { return m_focus; }
+  MControl* GetHoverControl() const { return m_hover; }
+  MControl* GetNextFocusableControl();
+  MControl* GetPrevFocusableControl();
+
+  // --- Per-control window timers. SetTimer returns 0 when the (control,
+  // key) timer runs already or the window refuses a timer.
+  int SetTimer(MControl* control, UINT key, UINT elapseMs);
+  void KillTimer(MControl* control, UINT key);
+  void KillTimer(MControl* control);
+  void ClearTimers();
+  // The window timer id a (control, key) timer uses; 0 when none.
+  UINT GetTimerId(MControl* control, UINT key);
+  // --- The shared animation timer.
+  void SetMTimer(UINT elapseMs);
+  void KillMTimer(UINT id);
+  void KillMTimer();
+  void AddMTimer(MControl* control);
+  void DeleteFSTimer(MControl* control);
+  void OnMTimer(UINT id) override;
+
+  // --- Tooltip and overlay.
+  void SetTooltip(const std::string& text, CRect rect);
+  void ClearTooltip();
+  const std::string& GetTooltipText() const { return m_tooltipText; }
+  void SetTooltipCtrlID(int id) { m_tooltipCtrlId = id; }
+  int GetTooltipCtrlID() const { return m_tooltipCtrlId; }
+  void SetMessage(const std::string& text, CRect rect, MsgLevel level);
+  void SetProgress(int percent, const std::string& text, CRect rect);
+  struct Overlay {
+    std::string text;
+    MsgLevel level = kMsgInfo;
+    int alpha = 0;
+    int shownPercent = 0;
+    int targetPercent = 0;
+    bool progress = false;
+    CRect rect;
+  };
+  const Overlay& GetOverlay() const { return m_overlay; }
+
+  // --- Messages (from the dialog, after its own handlers). 1 = consumed.
+  LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  int PreTranslateMessage(MSG* msg);
+  void OnDestroyMessage(HWND hwnd);
+
+  // Message-overlay and caret timers; ids below them are free for controls.
+  static constexpr UINT kMessageHoldTimer = 66;
+  static constexpr UINT kMessageFadeTimer = 88;
+  static constexpr UINT kProgressTimer = 99;
+  static constexpr UINT kCaretTimer = 6553;
+
+  // Paints the update rectangle now (what WM_PAINT does); public for the
+  // screenshot tool. Returns false when there was nothing to paint.
+  bool OnPaint();
+  // The last painted frame (the whole client area), for screenshots.
+  MDC* GetLastFrame() const { return m_lastFrame.get(); }
+
+ private:
+  void OnTimer(UINT id);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnButtonDown(bool right, UINT flags, CPoint point);
+  void OnButtonUp(bool right, UINT flags, CPoint point);
+  void OnButtonDblClk(bool right, UINT flags, CPoint point);
+  void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  void OnKeyDown(UINT key, UINT repeat);
+  void OnMouseLeave();
+  void OnNcActivate(bool active);
+  void DrawBackground(MDC& dc);
+  void DrawOverlay(MDC& dc);
+  void FlushRetired();
+  bool IsMouseTaker(MControl* control, CPoint point);
+  static UINT ModifierCode();
+
+  bool m_initialised = false;
+  HWND m_window = nullptr;
+  MWindow* m_owner = nullptr;
+  CRect m_captionRect;
+  COLORREF m_backColour = 0x130D09;
+  COLORREF m_borderColour = 0x555028;
+  CSize m_maxSize;
+  CSize m_minSize;
+  int m_layered = 0;
+  std::shared_ptr<MImage> m_backImage;
+  enumBackMode m_backMode = kBackNatural;
+  int m_frameSize = 4;
+  UINT m_sharedTimerId = 0;
+  UINT m_nextTimerCounter = 4096;
+  int m_windowDrag = 1;
+  bool m_active = false;
+  bool m_tracking = false;
+  bool m_captured = false;
+  bool m_leftPressed = false;
+  bool m_leftDouble = false;
+  bool m_rightPressed = false;
+  bool m_rightDouble = false;
+  bool m_dragging = false;      // moving the window by a press on no control
+  CPoint m_dragStart;           // screen point of that press
+  CRect m_dragWindow;           // window rectangle when it started
+  MControl* m_hover = nullptr;
+  MControl* m_focus = nullptr;
+  UINT m_vScrollRes = 0;
+  UINT m_hScrollRes = 0;
+  std::string m_tooltipText;
+  CRect m_tooltipRect;
+  int m_tooltipCtrlId = 0;
+  Overlay m_overlay;
+  COLORREF m_disabledColour = 0x808080;
+  std::unique_ptr<MDC> m_lastFrame;
+
+  std::recursive_mutex m_areaLock;
+  std::vector<std::unique_ptr<MControl>> m_areas;
+  std::recursive_mutex m_controlLock;
+  std::vector<std::unique_ptr<MControl>> m_controls;
+  std::recursive_mutex m_animatedLock;
+  std::vector<MControl*> m_animated;
+  std::vector<std::unique_ptr<MControl>> m_retired;
+  int m_dispatchDepth = 0;
+
+  struct WindowTimer {
+    MControl* control;
+    UINT key;
+    UINT id;
+    bool killed;
+  };
+  std::mutex m_timerLock;
+  std::vector<WindowTimer> m_timers;
+};
