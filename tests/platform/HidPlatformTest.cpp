@@ -52,3 +52,18 @@ TEST(HidapiBackend, EnumeratesWithoutDevicesAndRefusesBadPaths) {
   EXPECT_EQ(backend.Open("/dev/nonexistent-hidraw"), nullptr);
   EXPECT_EQ(backend.Open(""), nullptr);
 }
+
+// Without udev events on this machine the monitor must still start (or
+// refuse) and stop at once, and describe nothing it was not given.
+TEST(UdevHotplugMonitor, StartsAndStopsCleanly) {
+  platform::UdevHotplugMonitor monitor;
+  int events = 0;
+  const bool started = monitor.Start([&](platform::HotplugMonitor::Event, const std::string&) { ++events; });
+  monitor.Stop();
+  monitor.Stop();
+  if (started) {
+    EXPECT_TRUE(monitor.Start([](platform::HotplugMonitor::Event, const std::string&) {}));
+    monitor.Stop();
+  }
+  EXPECT_EQ(events, 0);
+}
