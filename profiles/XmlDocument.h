@@ -61,7 +61,10 @@ class XmlDocument {
 
   // Writes the document: with the byte-order mark whose bit *fileFlags
   // carries (and its encoding), else in the encoding the document declares,
-  // else UTF-8. The file is replaced. resultLog and fileFlags may be null.
+  // else UTF-8. The file is replaced only once the new content is completely
+  // written. resultLog and fileFlags may be null; without fileFlags the flags
+  // kept with the document are used (those of the last LoadFile or
+  // SaveFile; SetDocument clears them).
   bool SaveFile(const std::string& path, std::string* resultLog, uint32_t* fileFlags);
 
   // Searches the siblings at the cursor's level, starting after the current
@@ -107,8 +110,9 @@ class XmlDocument {
   static std::string EscapeAttribute(const std::string& text);
   static std::string EscapeText(const std::string& text);
   // Decodes character references (&#65; &#x41;) and the named entities of
-  // HTML 4 (ASCII capitals folded to lower case first); an unknown or overlong
-  // (more than nine characters) reference stays as written.
+  // HTML 4 (the exact name first, so &Eacute; is É and &eacute; is é; only
+  // when there is none are ASCII capitals folded, so &AMP; is &); an unknown
+  // or overlong (more than nine characters) reference stays as written.
   static std::string Unescape(const std::string& text);
 
  private:
