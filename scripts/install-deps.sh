@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libcairo2-dev libpango1.0-dev fonts-liberation2
   fonts-wqy-microhei librsvg2-bin
   # devices and input
-  libhidapi-dev libudev-dev libevdev-dev libxkbcommon-dev
+  libhidapi-dev libudev-dev libevdev-dev libxkbcommon-dev xkb-data
   # storage, files, network
   libsqlite3-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev libinih-dev
   # audio, screen, desktop
