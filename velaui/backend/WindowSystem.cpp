@@ -120,6 +120,9 @@ WindowSystem::~WindowSystem() {
 bool WindowSystem::Ready() {
   if (!m_impl->videoTried) {
     m_impl->videoTried = true;
+    // Windows show a software surface the library paints itself; a GPU
+    // renderer behind it would only add start-up time and driver state.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_impl->videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   return m_impl->videoReady;
