@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "ControlFactory.h"
+#include "MImage.h"
+#include "MRender.h"
 #include "MWindow.h"
+#include "Manager.h"
 #include "backend/WindowSystem.h"
 
 using vela::backend::WindowSystem;
@@ -37,7 +40,7 @@ void FillArgb(MDC& dc, const CRect& rect, ARGB argb) {
 
 }  // namespace
 
-PaintManager::PaintManager() = default;
+PaintManager::PaintManager() : m_fontName(Manager::GetFontName()) {}
 
 PaintManager::~PaintManager() {
   // Ticks must stop before the members they use go away.
@@ -50,6 +53,8 @@ void PaintManager::Init(HWND window, MWindow* owner) {
   m_window = window;
   m_owner = owner;
   m_initialised = true;
+  // The program may ship its own face for the library font.
+  m_fonts.AddModuleFont();
   m_vScrollRes = 102;
   m_hScrollRes = 101;
 }
@@ -69,6 +74,8 @@ void PaintManager::DestroyData() {
   m_retired.clear();
   m_backImage.reset();
   m_lastFrame.reset();
+  m_skins.ClearImgResInfo();
+  m_fonts.ClearTempFont();
   m_initialised = false;
 }
 
@@ -775,8 +782,28 @@ void PaintManager::OnDestroyMessage(HWND hwnd) {
 
 // ------------------------------------------------------------------ painting
 
+std::string PaintManager::FindTempFont(const std::string& family) {
+  return m_fonts.FindTempFont(family.empty() ? m_fontName : family);
+}
+
+int PaintManager::LoadBKImage(const std::string& fileName) {
+  auto record = m_skins.AddImgResInfo(fileName, 1);
+  if (!record || !record->image) return 0;
+  m_backImage = record->image;
+  return 1;
+}
+
 void PaintManager::DrawBackground(MDC& dc) {
   const CRect client = dc.Rect();
+  if (m_backImage) {
+    const CRect source(0, 0, m_backImage->Width(), m_backImage->Height());
+    if (m_backMode == kBackFrame) {
+      MRender::DrawImageFrame(dc, m_backImage.get(), client, 0, 0, source.Width(), source.Height(), m_frameSize);
+    } else {
+      MRender::DrawImage(dc, m_backImage.get(), source, source);
+    }
+    return;
+  }
   // Alpha 254 marks what the manager itself painted, as the layered fix-up
   // expects of opaque content.
   FillArgb(dc, client, ColorRefToARGB(m_borderColour, 254));
@@ -793,10 +820,19 @@ void PaintManager::DrawOverlay(MDC& dc) {
   CRect inner = r;
   inner.DeflateRect(2, 2);
   FillArgb(dc, inner, MakeARGB(alpha, 254, 254, 254));
+  MFont font;
+  font.family = FindTempFont(m_fontName);
+  font.size = 12;
+  const ARGB textColour = MakeARGB(alpha, 5, 5, 5);
   if (m_overlay.progress) {
+    MRender::DrawText(dc, CRect(r.left + 5, r.top + 5, r.right - 5, r.top + 35), m_overlay.text, textColour, font,
+                      kTextCenter | kTextVCenter | kTextSingleLine);
     FillArgb(dc, CRect(r.left + 10, r.bottom - 15, r.right - 20, r.bottom - 14), 0xC8C8C8C8);
     const int width = m_overlay.shownPercent * (r.Width() - 20) / 100;
     FillArgb(dc, CRect(r.left + 10, r.bottom - 16, r.left + 10 + width, r.bottom - 13), 0xFEFFE100);
+  } else {
+    MRender::DrawText(dc, CRect(r.left + 5, r.top + 5, r.left + 195, r.top + 55), m_overlay.text, textColour, font,
+                      kTextLeft | kTextVCenter | kTextWordBreak);
   }
 }
 
@@ -829,5 +865,3 @@ bool PaintManager::OnPaint() {
   std::this_thread::sleep_for(std::chrono::milliseconds(kPaintPauseMs));
   return true;
 }
-
-int PaintManager::LoadBKImage(const std::string&) { return 0; }

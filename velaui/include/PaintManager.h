@@ -8,7 +8,9 @@
 
 #include "MControl.h"
 #include "MDC.h"
+#include "MFontCache.h"
 #include "MMessages.h"
+#include "MSkinCache.h"
 #include "RKTimer.h"
 
 class MImage;
@@ -152,6 +154,17 @@ class PaintManager : public RKTimer {
   // The last painted frame (the whole client area), for screenshots.
   MDC* GetLastFrame() const { return m_lastFrame.get(); }
 
+  // --- Skin pictures and fonts of this window.
+  MSkinCache& Skins() { return m_skins; }
+  MFontCache& Fonts() { return m_fonts; }
+  std::shared_ptr<const ImgResInfo> AddImgResInfo(const std::string& name, int count) {
+    return m_skins.AddImgResInfo(name, count);
+  }
+  // The family the library font (or `family`) is drawn with; empty when the
+  // system has none.
+  std::string FindTempFont(const std::string& family);
+  const std::string& GetFontName() const { return m_fontName; }
+
  private:
   void OnTimer(UINT id);
   void OnMouseMove(UINT flags, CPoint point);
@@ -203,6 +216,9 @@ class PaintManager : public RKTimer {
   Overlay m_overlay;
   COLORREF m_disabledColour = 0x808080;
   std::unique_ptr<MDC> m_lastFrame;
+  std::string m_fontName;
+  MSkinCache m_skins;
+  MFontCache m_fonts;
 
   std::recursive_mutex m_areaLock;
   std::vector<std::unique_ptr<MControl>> m_areas;
