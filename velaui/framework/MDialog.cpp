@@ -209,3 +209,39 @@ void MDialog::DoCancel() { EndWith(2); }
 void MDialog::DoClose() { EndWith(2); }
 void MDialog::DoYes() { EndWith(6); }
 void MDialog::DoNo() { EndWith(7); }
+
+int MDialog::SetAirBladderMsg(const std::string& text, CPoint screenPoint, int type) {
+  if (screenPoint.x == 0 || screenPoint.y == 0) return 0;
+  m_manager.SetAirBladderMsg(text, screenPoint, type, 3);
+  return 1;
+}
+
+int MDialog::SetSize(int size) {
+  if (size < -35 || size > 35) return 0;
+  m_shadow.size = size;
+  return 1;
+}
+
+int MDialog::SetSharpness(UINT sharpness) {
+  if (sharpness > 35) return 0;
+  m_shadow.sharpness = sharpness;
+  return 1;
+}
+
+int MDialog::SetDarkness(UINT darkness) {
+  if (darkness > 255) return 0;
+  m_shadow.darkness = darkness;
+  return 1;
+}
+
+int MDialog::SetPosition(int x, int y) {
+  if (x < -35 || x > 35 || y < -35 || y > 35) return 0;
+  m_shadow.x = x;
+  m_shadow.y = y;
+  return 1;
+}
+
+int MDialog::SetShadowColor(COLORREF colour) {
+  m_shadow.colour = colour;
+  return 1;
+}

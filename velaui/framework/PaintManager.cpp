@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ControlFactory.h"
+#include "MAirBladder.h"
 #include "MImage.h"
 #include "MRender.h"
 #include "MWindow.h"
@@ -74,6 +75,8 @@ void PaintManager::DestroyData() {
   m_retired.clear();
   m_backImage.reset();
   m_lastFrame.reset();
+  m_tooltipWindow.reset();
+  m_balloon.reset();
   m_skins.ClearImgResInfo();
   m_fonts.ClearTempFont();
   m_initialised = false;
@@ -465,12 +468,38 @@ void PaintManager::OnTimer(UINT id) {
 void PaintManager::SetTooltip(const std::string& text, CRect rect) {
   m_tooltipText = text;
   m_tooltipRect = rect;
-  if (text.empty()) m_tooltipCtrlId = 0;
+  if (text.empty()) {
+    ClearTooltip();
+    return;
+  }
+  if (!m_window) return;
+  if (!m_tooltipWindow) m_tooltipWindow = std::make_unique<MAirBladder>(*this, MAirBladder::Look::kTooltip);
+  // Below and right of the pointer, where the cursor does not cover it.
+  const CRect window = System().GetWindowRect(m_window);
+  m_tooltipWindow->Show(text, CPoint(window.left + m_lastMouse.x + 12, window.top + m_lastMouse.y + 20),
+                        kBalloonRightBelow, 0);
 }
 
 void PaintManager::ClearTooltip() {
   m_tooltipText.clear();
   m_tooltipCtrlId = 0;
+  if (m_tooltipWindow) m_tooltipWindow->Hide();
+}
+
+void PaintManager::SetAirBladderMsg(const std::string& text, CPoint screenPoint, int type, int mode) {
+  if (!m_window) return;
+  if (!m_balloon) m_balloon = std::make_unique<MAirBladder>(*this, MAirBladder::Look::kBalloon);
+  m_balloon->Show(text, screenPoint, type, mode);
+}
+
+void PaintManager::ShowAirBladder(int show, int ownerId) {
+  if (!m_balloon) return;
+  if (show) {
+    m_balloonOwner = ownerId;
+    return;
+  }
+  if (ownerId != 0 && ownerId != m_balloonOwner) return;
+  m_balloon->Hide();
 }
 
 void PaintManager::SetMessage(const std::string& text, CRect rect, MsgLevel level) {
@@ -538,6 +567,7 @@ void PaintManager::OnMouseMove(UINT flags, CPoint point) {
     System().SetWindowRect(m_window, moved);
     return;
   }
+  m_lastMouse = point;
   if (!m_tracking) m_tracking = true;
   if (m_hover && m_hover->PtInRect(point) && m_hover->OnCheckMouseResponse(flags, point) == 0) {
     m_hover->OnMouseMove(flags, point);

@@ -77,6 +77,28 @@ class MDialog : public MWindow, public MObject {
   void SetTooltip(const std::string& text, CRect rect) { m_manager.SetTooltip(text, rect); }
   void ClearTooltip() { m_manager.ClearTooltip(); }
   void SetTooltipCtrlID(int id) { m_manager.SetTooltipCtrlID(id); }
+  // The balloon at a screen point; 0 (and nothing shown) when either
+  // coordinate is 0.
+  int SetAirBladderMsg(const std::string& text, CPoint screenPoint, int type);
+
+  // Drop shadow parameters, checked against their ranges (0 when out of
+  // range, nothing changes). No window of the program turns the shadow on;
+  // the parameters are kept for one that does.
+  int SetSize(int size);
+  int SetSharpness(UINT sharpness);
+  int SetDarkness(UINT darkness);
+  int SetPosition(int x, int y);
+  int SetShadowColor(COLORREF colour);
+  struct Shadow {
+    int size = 0;
+    UINT sharpness = 5;
+    UINT darkness = 200;
+    int x = 0;
+    int y = 0;
+    COLORREF colour = 0;
+    bool shown = false;
+  };
+  const Shadow& GetShadow() const { return m_shadow; }
   int GetTooltipCtrlID() const { return m_manager.GetTooltipCtrlID(); }
 
   // The overlay at the bottom of the dialog; an empty rectangle means a
@@ -102,6 +124,7 @@ class MDialog : public MWindow, public MObject {
   COLORREF m_colourKey = 0xFFFFFF;
   int m_alpha = 255;
   int m_messageOffset = 0;
+  Shadow m_shadow;
 
  private:
   void EndWith(WPARAM code);

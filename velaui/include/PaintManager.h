@@ -13,6 +13,7 @@
 #include "MSkinCache.h"
 #include "RKTimer.h"
 
+class MAirBladder;
 class MImage;
 class MWindow;
 
@@ -124,6 +125,14 @@ class PaintManager : public RKTimer {
   const std::string& GetTooltipText() const { return m_tooltipText; }
   void SetTooltipCtrlID(int id) { m_tooltipCtrlId = id; }
   int GetTooltipCtrlID() const { return m_tooltipCtrlId; }
+  // The tip window, once a tooltip was shown (tests look at it).
+  MAirBladder* GetTooltipWindow() const { return m_tooltipWindow.get(); }
+  // The balloon: `text` at a screen point, placed by type (1–5).
+  void SetAirBladderMsg(const std::string& text, CPoint screenPoint, int type, int mode);
+  // Shows or hides the balloon; a hide with an owner id is ignored unless
+  // that control opened it.
+  void ShowAirBladder(int show, int ownerId);
+  MAirBladder* GetAirBladder() const { return m_balloon.get(); }
   void SetMessage(const std::string& text, CRect rect, MsgLevel level);
   void SetProgress(int percent, const std::string& text, CRect rect);
   struct Overlay {
@@ -217,6 +226,10 @@ class PaintManager : public RKTimer {
   COLORREF m_disabledColour = 0x808080;
   std::unique_ptr<MDC> m_lastFrame;
   std::string m_fontName;
+  CPoint m_lastMouse;
+  std::unique_ptr<MAirBladder> m_tooltipWindow;
+  std::unique_ptr<MAirBladder> m_balloon;
+  int m_balloonOwner = 0;
   MSkinCache m_skins;
   MFontCache m_fonts;
 
