@@ -2,7 +2,9 @@
 
 #include "MAirBladder.h"
 #include "MDialog.h"
+#include "MSkinCache.h"
 #include "backend/WindowSystem.h"
+#include "support/TempDir.h"
 
 using vela::backend::WindowSystem;
 
@@ -77,6 +79,26 @@ TEST_F(Balloons, TooltipsShowNearThePointerAndClearAway) {
   EXPECT_EQ(title, "Tooltip Window");
   manager.ClearTooltip();
   EXPECT_FALSE(tip->IsShown());
+}
+
+TEST_F(Balloons, TextStaysReadableOnADarkTipPicture) {
+  TempDir skin;
+  skin.Write("skins/theme1/.keep", "");
+  MDC dark(20, 20);
+  dark.Clear(dark.Rect(), 0xFF101418);
+  ASSERT_TRUE(dark.SaveToPng(skin.File("skins/theme1/img_tip_bk.png").c_str()));
+  MSkinCache::SetModuleFolder(skin.Path());
+  MDialog dialog;
+  ASSERT_NE(dialog.Create(nullptr, "Dark", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 100, 100)), nullptr);
+  dialog.SetAirBladderMsg("WWWW", CPoint(50, 50), kBalloonRightBelow);
+  const HWND balloon = dialog.GetPaintManager().GetAirBladder()->GetSafeHwnd();
+  const CRect r = dialog.GetPaintManager().GetAirBladder()->GetPlacedRect();
+  int light = 0;
+  for (int x = 0; x < r.Width(); ++x) {
+    for (int y = 0; y < r.Height(); ++y) light += (WindowSystem::Get().ReadPixel(balloon, x, y) & 0xFF) > 160;
+  }
+  MSkinCache::SetModuleFolder("");
+  EXPECT_GT(light, 10);
 }
 
 TEST(ShadowParameters, AreCheckedAgainstTheirRanges) {

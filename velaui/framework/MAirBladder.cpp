@@ -17,6 +17,19 @@ constexpr int kBalloonCorner = 6;
 constexpr int kTooltipMaxWidth = 256;
 constexpr int kFontSize = 14;
 constexpr ARGB kBalloonText = 0xFE141414;
+// The balloon shares its background picture with the keyboard's key tips,
+// which write light text on it; on a dark picture the balloon's near-black
+// text would vanish, so it turns light there too.
+constexpr ARGB kBalloonTextOnDark = 0xFEEBEBEB;
+
+bool IsDark(const MImage& image) {
+  MDC probe(1, 1);
+  MRender::DrawImage(probe, &image, probe.Rect(), CRect(image.Width() / 2, image.Height() / 2, image.Width() / 2 + 1,
+                                                       image.Height() / 2 + 1));
+  const ARGB pixel = probe.PixelAt(0, 0);
+  const int luminance = (299 * ((pixel >> 16) & 0xFF) + 587 * ((pixel >> 8) & 0xFF) + 114 * (pixel & 0xFF)) / 1000;
+  return AlphaOf(pixel) > 128 && luminance < 128;
+}
 constexpr ARGB kTooltipText = 0xFF202020;
 
 }  // namespace
@@ -111,7 +124,9 @@ void MAirBladder::Paint() {
     if (m_type == kBalloonLeftAbove) body.right -= kArrowSize;
     if (m_type == kBalloonAbove) body.bottom -= kArrowSize;
     auto back = m_manager.AddImgResInfo("img_tip_bk.png", 1);
+    ARGB textColour = kBalloonText;
     if (back && back->image) {
+      if (IsDark(*back->image)) textColour = kBalloonTextOnDark;
       MRender::DrawImageFrame(dc, back->image.get(), body, 0, 0, back->frameWidth, back->frameHeight, kBalloonCorner);
     } else {
       MRender::DrawRoundRectangle(dc, body.left, body.top, body.Width(), body.Height(), 4, 0xF0F0F0F0);
@@ -132,7 +147,7 @@ void MAirBladder::Paint() {
     }
     CRect text = body;
     text.DeflateRect(kPadding, kPadding);
-    MRender::DrawText(dc, text, m_text, kBalloonText, font, kTextVCenter);
+    MRender::DrawText(dc, text, m_text, textColour, font, kTextVCenter);
   }
   WindowSystem::Get().Present(GetSafeHwnd(), dc, dc.Rect());
 }
