@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -337,4 +338,37 @@ TEST(ControlBase, ScrollBarsGetUnscrolledPointsAndDoubleClicksCanBeTwoPresses) {
   single.SetDblClk(1);
   single.OnLButtonDblClk(0, CPoint(5, 5));
   EXPECT_EQ(log, (std::vector<std::string>{"#7 down 5,5", "#7 dbl 5,5"}));
+}
+
+TEST_F(Dialogs, TheAnimationTimerStepsAnimatedControlsOnTheWindowsThread) {
+  Probe* animated = Add(1, CRect(0, 0, 10, 10));
+  Probe* hidden = Add(2, CRect(0, 0, 10, 10));
+  animated->SetRunTimer(1);
+  hidden->SetRunTimer(1);
+  hidden->SetVisible(0);
+  animated->AddMTimer();
+  hidden->AddMTimer();
+  m_dialog.SetMTimer(2);
+  MSG msg;
+  for (int i = 0; i < 100000 && m_log.size() < 3; ++i) {
+    if (!WindowSystem::Get().GetMessage(msg)) break;
+    WindowSystem::Get().Dispatch(msg);
+  }
+  Manager().KillMTimer();
+  ASSERT_GE(m_log.size(), 3u);
+  for (const auto& line : m_log) EXPECT_EQ(line, "#1 tick") << "the hidden control does not step";
+}
+
+TEST_F(Dialogs, InvalidationFromAnotherThreadReachesTheWindow) {
+  const HWND hwnd = m_dialog.GetSafeHwnd();
+  WindowSystem::Get().Validate(hwnd);
+  std::thread other([&] {
+    const CRect part(20, 30, 40, 50);
+    WindowSystem::Get().Invalidate(hwnd, &part);
+  });
+  other.join();
+  MSG msg;
+  ASSERT_TRUE(WindowSystem::Get().PeekMessage(msg));
+  EXPECT_EQ(msg.message, WM_PAINT);
+  EXPECT_EQ(WindowSystem::Get().GetUpdateRect(hwnd), CRect(20, 30, 40, 50));
 }

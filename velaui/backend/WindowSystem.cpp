@@ -351,7 +351,22 @@ std::vector<HWND> WindowSystem::Windows() const {
   return all;
 }
 
+namespace {
+
+// Invalidation asked for on another thread travels to the user-interface
+// thread as this message, the rectangle packed in 16-bit coordinates.
+constexpr UINT kInvalidateMessage = 0x7FFE;
+
+}  // namespace
+
 void WindowSystem::Invalidate(HWND hwnd, const CRect* rect) {
+  if (!m_impl->OnUiThread()) {
+    const CRect r = rect ? *rect : CRect(-32768, -32768, 32767, 32767);
+    const auto pack = [](int v) { return static_cast<uint64_t>(static_cast<uint16_t>(std::clamp(v, -32768, 32767))); };
+    Post(hwnd, kInvalidateMessage, static_cast<WPARAM>(pack(r.left) | (pack(r.top) << 16)),
+         static_cast<LPARAM>(pack(r.right) | (pack(r.bottom) << 16)));
+    return;
+  }
   Window* window = m_impl->Find(hwnd);
   if (!window) return;
   const CRect client(0, 0, window->rect.Width(), window->rect.Height());
@@ -637,10 +652,19 @@ bool WindowSystem::PeekMessage(MSG& msg) {
   }
   {
     std::lock_guard<std::mutex> guard(impl.queueLock);
-    if (!impl.posted.empty()) {
+    while (!impl.posted.empty()) {
       msg = impl.posted.front();
       impl.posted.pop_front();
-      return true;
+      if (msg.message != kInvalidateMessage) return true;
+      const auto unpack = [](uint64_t v, int shift) {
+        return static_cast<int>(static_cast<int16_t>((v >> shift) & 0xFFFF));
+      };
+      const CRect r(unpack(msg.wParam, 0), unpack(msg.wParam, 16), unpack(msg.lParam, 0), unpack(msg.lParam, 16));
+      if (Window* window = impl.Find(msg.hwnd)) {
+        const CRect client(0, 0, window->rect.Width(), window->rect.Height());
+        CRect area;
+        if (area.IntersectRect(r, client)) window->invalid.UnionRect(window->invalid, area);
+      }
     }
     if (impl.quit) {
       impl.quit = false;

@@ -418,9 +418,15 @@ void PaintManager::DeleteFSTimer(MControl* control) {
 }
 
 void PaintManager::OnMTimer(UINT id) {
-  if (id != m_sharedTimerId) return;
+  if (id != m_sharedTimerId || !m_window) return;
+  if (!m_tickPending.exchange(true)) System().Post(m_window, kAnimationTickMessage, id, 0);
+}
+
+void PaintManager::RunAnimationTick() {
+  m_tickPending = false;
   std::lock_guard<std::recursive_mutex> guard(m_animatedLock);
-  for (MControl* control : m_animated) {
+  for (size_t i = 0; i < m_animated.size(); ++i) {
+    MControl* control = m_animated[i];
     if (control->IsRunTimer() && control->IsVisible() && control->IsParentVisible()) control->OnTimer();
   }
 }
@@ -773,6 +779,9 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
       return 1;
     case WM_TIMER:
       OnTimer(static_cast<UINT>(wParam));
+      return 1;
+    case kAnimationTickMessage:
+      RunAnimationTick();
       return 1;
     case WM_MOUSEMOVE:
       OnMouseMove(static_cast<UINT>(wParam), point);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,9 +30,11 @@ enum enumBackMode { kBackNatural = 0, kBackFrame = 1 };
 // per paint, runs the per-control window timers and the shared animation
 // timer, and shows the tooltip and the fading message/progress overlay.
 //
-// Threads: the user-interface thread for everything, and the animation
-// timer's thread for OnMTimer, which only walks the animated list (under its
-// own lock) and lets controls request repaints.
+// Threads: everything runs on the user-interface thread. The shared
+// animation timer ticks on a thread of its own, which only posts the tick to
+// the window; the animated controls then step on the window's thread, so no
+// control state is ever touched by two threads. A tick that finds the
+// previous one still queued is dropped.
 class PaintManager : public RKTimer {
  public:
   PaintManager();
@@ -156,6 +159,8 @@ class PaintManager : public RKTimer {
   static constexpr UINT kMessageFadeTimer = 88;
   static constexpr UINT kProgressTimer = 99;
   static constexpr UINT kCaretTimer = 6553;
+  // The animation timer's tick, handed from its thread to the window's.
+  static constexpr UINT kAnimationTickMessage = 0x7F00;
 
   // Paints the update rectangle now (what WM_PAINT does); public for the
   // screenshot tool. Returns false when there was nothing to paint.
@@ -176,6 +181,7 @@ class PaintManager : public RKTimer {
 
  private:
   void OnTimer(UINT id);
+  void RunAnimationTick();
   void OnMouseMove(UINT flags, CPoint point);
   void OnButtonDown(bool right, UINT flags, CPoint point);
   void OnButtonUp(bool right, UINT flags, CPoint point);
@@ -240,6 +246,7 @@ class PaintManager : public RKTimer {
   std::recursive_mutex m_animatedLock;
   std::vector<MControl*> m_animated;
   std::vector<std::unique_ptr<MControl>> m_retired;
+  std::atomic<bool> m_tickPending{false};
   int m_dispatchDepth = 0;
 
   struct WindowTimer {
