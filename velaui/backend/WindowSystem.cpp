@@ -101,6 +101,9 @@ WindowSystem& WindowSystem::Get() {
 }
 
 WindowSystem::WindowSystem() : m_impl(std::make_unique<Impl>()) {
+  // Termination signals keep their ordinary meaning for the process; SDL
+  // would turn them into an event nobody here asked for.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Events work without a display; they carry the wake-ups of Post.
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
     m_impl->eventsReady = true;
