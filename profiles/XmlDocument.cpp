@@ -751,7 +751,11 @@ const std::string& XmlDocument::GetResultLog() const { return m_impl->log.Text()
 
 uint32_t XmlDocument::GetFileFlags() const { return m_impl->fileFlags; }
 
-std::string XmlDocument::EscapeAttribute(const std::string& text) {
+namespace {
+
+// Attribute values also escape both quotes; element text only needs the
+// three characters that would start or end markup.
+std::string Escape(const std::string& text, bool quotes) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -759,27 +763,19 @@ std::string XmlDocument::EscapeAttribute(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '&': out += "&amp;"; break;
       case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
+      case '\'': out += quotes ? "&apos;" : "'"; break;
+      case '"': out += quotes ? "&quot;" : "\""; break;
       default: out += c;
     }
   }
   return out;
 }
 
-std::string XmlDocument::EscapeText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+}  // namespace
+
+std::string XmlDocument::EscapeAttribute(const std::string& text) { return Escape(text, true); }
+
+std::string XmlDocument::EscapeText(const std::string& text) { return Escape(text, false); }
 
 std::string XmlDocument::Unescape(const std::string& text) {
   size_t amp = text.find('&');

@@ -13,6 +13,7 @@ struct ManagerState {
   std::string fontName = "Arial";
   int fontWidth = 14;
   std::vector<MWindow*> windows;
+  void* instance = nullptr;
 };
 
 ManagerState& State() {
@@ -85,4 +86,24 @@ void Manager::DeleteWnd(MWindow* window) {
 std::vector<MWindow*> Manager::GetWindows() {
   std::lock_guard<std::mutex> guard(State().lock);
   return State().windows;
+}
+
+void Manager::SetInstance(void* instance) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().instance = instance;
+}
+
+void* Manager::GetInstance() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  return State().instance;
+}
+
+void Manager::InitGdiplus() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().windows.clear();
+}
+
+void Manager::UnInitGdiplus() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().windows.clear();
 }

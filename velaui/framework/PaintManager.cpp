@@ -1,7 +1,5 @@
 #include "PaintManager.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -28,16 +26,6 @@ constexpr int kProgressStepMs = 10;
 constexpr int kWheelNotch = 120;
 // Window timer ids for controls run modulo this, leaving the overlay's own.
 constexpr UINT kTimerIdRange = 240;
-
-void FillArgb(MDC& dc, const CRect& rect, ARGB argb) {
-  cairo_t* cr = dc.Cairo();
-  cairo_save(cr);
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                        (argb >> 24) / 255.0);
-  cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
 
 }  // namespace
 
@@ -845,20 +833,20 @@ void PaintManager::DrawBackground(MDC& dc) {
   }
   // Alpha 254 marks what the manager itself painted, as the layered fix-up
   // expects of opaque content.
-  FillArgb(dc, client, ColorRefToARGB(m_borderColour, 254));
+  MRender::DrawColor(dc, client, ColorRefToARGB(m_borderColour, 254));
   CRect inner = client;
   inner.DeflateRect(1, 1);
-  FillArgb(dc, inner, ColorRefToARGB(m_backColour, 254));
+  MRender::DrawColor(dc, inner, ColorRefToARGB(m_backColour, 254));
 }
 
 void PaintManager::DrawOverlay(MDC& dc) {
   if (m_overlay.alpha <= 10 || m_overlay.text.empty()) return;
   const auto alpha = static_cast<uint8_t>(m_overlay.alpha);
   const CRect& r = m_overlay.rect;
-  FillArgb(dc, r, MakeARGB(alpha, 230, 230, 230));
+  MRender::DrawColor(dc, r, MakeARGB(alpha, 230, 230, 230));
   CRect inner = r;
   inner.DeflateRect(2, 2);
-  FillArgb(dc, inner, MakeARGB(alpha, 254, 254, 254));
+  MRender::DrawColor(dc, inner, MakeARGB(alpha, 254, 254, 254));
   MFont font;
   font.family = FindTempFont(m_fontName);
   font.size = 12;
@@ -866,9 +854,9 @@ void PaintManager::DrawOverlay(MDC& dc) {
   if (m_overlay.progress) {
     MRender::DrawText(dc, CRect(r.left + 5, r.top + 5, r.right - 5, r.top + 35), m_overlay.text, textColour, font,
                       kTextCenter | kTextVCenter | kTextSingleLine);
-    FillArgb(dc, CRect(r.left + 10, r.bottom - 15, r.right - 20, r.bottom - 14), 0xC8C8C8C8);
+    MRender::DrawColor(dc, CRect(r.left + 10, r.bottom - 15, r.right - 20, r.bottom - 14), 0xC8C8C8C8);
     const int width = m_overlay.shownPercent * (r.Width() - 20) / 100;
-    FillArgb(dc, CRect(r.left + 10, r.bottom - 16, r.left + 10 + width, r.bottom - 13), 0xFEFFE100);
+    MRender::DrawColor(dc, CRect(r.left + 10, r.bottom - 16, r.left + 10 + width, r.bottom - 13), 0xFEFFE100);
   } else {
     MRender::DrawText(dc, CRect(r.left + 5, r.top + 5, r.left + 195, r.top + 55), m_overlay.text, textColour, font,
                       kTextLeft | kTextVCenter | kTextWordBreak);

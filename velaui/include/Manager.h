@@ -39,6 +39,15 @@ class Manager {
   // 1 exactly when Alt and F4 are both held.
   static int PreTranslateMessage(MSG* msg);
 
+  // The program module the library serves; kept for the program, the
+  // library itself loads nothing through it.
+  static void SetInstance(void* instance);
+  static void* GetInstance();
+  // Start and end of the program's use of the library: both forget the
+  // window set (windows still alive add themselves again when re-created).
+  static void InitGdiplus();
+  static void UnInitGdiplus();
+
   // The live windows of the library, in creation order.
   static void AddWnd(MWindow* window);
   static void DeleteWnd(MWindow* window);
