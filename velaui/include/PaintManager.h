@@ -208,7 +208,7 @@ class PaintManager : public RKTimer {
   std::shared_ptr<MImage> m_backImage;
   enumBackMode m_backMode = kBackNatural;
   int m_frameSize = 4;
-  UINT m_sharedTimerId = 0;
+  std::atomic<UINT> m_sharedTimerId{0};  // read by the timer thread
   UINT m_nextTimerCounter = 4096;
   int m_windowDrag = 1;
   bool m_active = false;
