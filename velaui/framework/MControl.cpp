@@ -1,5 +1,7 @@
 #include "MControl.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "PaintManager.h"
@@ -333,6 +335,28 @@ MDC& MControl::UpdateAnimateDC(int width, int height) {
     m_animation = std::make_unique<MDC>(width, height);
   }
   return *m_animation;
+}
+
+void MControl::DrawCachedStates(MDC& dc, int states, int state,
+                                const std::function<void(MDC&, const CRect&, int)>& render) {
+  const int width = m_rect.Width();
+  const int height = m_rect.Height();
+  if (width <= 0 || height <= 0 || states < 1) return;
+  if (state < 0 || state >= states) state = 0;
+  if (!m_cacheValid || !m_cache || m_cache->Width() != states * width || m_cache->Height() != height) {
+    MDC& cache = UpdateMemDC(states * width, height);
+    for (int i = 0; i < states; ++i) {
+      const CRect slot(i * width, 0, (i + 1) * width, height);
+      cache.Copy(dc, m_rect, slot.left, 0);
+      // A slot's drawing never spills into its neighbours.
+      cairo_save(cache.Cairo());
+      cairo_rectangle(cache.Cairo(), slot.left, slot.top, slot.Width(), slot.Height());
+      cairo_clip(cache.Cairo());
+      render(cache, slot, i);
+      cairo_restore(cache.Cairo());
+    }
+  }
+  dc.Copy(*m_cache, CRect(state * width, 0, (state + 1) * width, height), m_rect.left, m_rect.top);
 }
 
 LRESULT MControl::SendMessageW(UINT code, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -184,6 +185,13 @@ class MControl : public MObject {
   bool ButtonDown(bool right, UINT flags, CPoint point);
   bool ButtonUp(bool right, UINT flags, CPoint point);
   bool ButtonDblClk(bool right, UINT flags, CPoint point);
+  // Paints through the drawing cache. When the cache is stale, it becomes a
+  // strip of `states` slots of the control's size; each slot first gets the
+  // window pixels under the control (so the background is baked in) and is
+  // then rendered by `render(cache, slot, state)`. Every paint copies the
+  // slot of `state` to the window, so a state change costs one copy.
+  void DrawCachedStates(MDC& dc, int states, int state,
+                        const std::function<void(MDC& cache, const CRect& slot, int state)>& render);
 
   MObject* m_parent;
   PaintManager* m_manager = nullptr;

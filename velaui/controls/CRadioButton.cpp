@@ -1,0 +1,49 @@
+#include "CRadioButton.h"
+
+#include "ControlFactory.h"
+#include "PaintManager.h"
+
+namespace {
+const bool kRegistered = ControlFactory::Register(
+    "CRadioButton", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
+      return std::make_unique<CRadioButton>(parent, id, rect, text, visible, enabled);
+    });
+}  // namespace
+
+CRadioButton::CRadioButton(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)
+    : CCheckButton(parent, id, rect, title, visible, enabled) {}
+
+int CRadioButton::SetCheck(int check) {
+  const int before = m_check;
+  CCheckButton::SetCheck(check);
+  // Only a newly checked button takes the check from the others.
+  if (m_check && !before) ResetGroupCheck();
+  return m_check;
+}
+
+void CRadioButton::SetControlCheck(int check) {
+  m_check = check ? 1 : 0;
+  const int state = (m_enabled ? kNormal : kDisabled) + (m_check ? kChecked : 0);
+  if (state == m_state) return;
+  m_state = state;
+  UpdateControl(0, 0);
+}
+
+void CRadioButton::Activate() {
+  m_check = 1;
+  ResetGroupCheck();
+}
+
+void CRadioButton::ResetGroupCheck() {
+  std::vector<MControl*> siblings;
+  if (auto* container = dynamic_cast<MControl*>(m_parent)) {
+    siblings = container->GetControls();
+  } else if (m_manager) {
+    siblings = m_manager->GetControls();
+  }
+  for (MControl* control : siblings) {
+    if (control == this || !control->IsClass(GetClassNameW())) continue;
+    auto* radio = dynamic_cast<CRadioButton*>(control);
+    if (radio && radio->m_group == m_group) radio->SetControlCheck(0);
+  }
+}
