@@ -144,8 +144,8 @@ class MControl : public MObject {
   MControl* AddChild(std::unique_ptr<MControl> child, ListKind list = kControlList);
   MControl* GetControl(UINT id);
   std::vector<MControl*> GetControls();
-  void RemoveControl(MControl* control);
-  void RemoveAllControl();
+  virtual void RemoveControl(MControl* control);
+  virtual void RemoveAllControl();
   MControl* GetFocusControl();
   MControl* GetNextFocusableControl();
   MControl* GetPrevFocusableControl();

@@ -1,0 +1,23 @@
+#include "MTabLayout.h"
+
+#include "ControlFactory.h"
+
+namespace {
+const bool kRegistered = ControlFactory::Register(
+    "MTabLayout", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
+      return std::make_unique<MTabLayout>(parent, id, rect, text, visible, enabled);
+    });
+}  // namespace
+
+MTabLayout::MTabLayout(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)
+    : MPanel(parent, id, rect, title, visible, enabled) {}
+
+int MTabLayout::OnCheckMouseResponse(UINT, CPoint point) {
+  CPoint content = point;
+  OnMousePointChange(content);
+  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
+  for (auto& child : m_controls) {
+    if (child->PtInRect(IsScrollBarId(child->GetControlID()) ? point : content)) return 0;
+  }
+  return 1;
+}
