@@ -11,9 +11,21 @@
 #include <memory>
 #include <string>
 
+#include "CArea.h"
+#include "MButton.h"
+#include "CCheckButton.h"
+#include "CColorButton.h"
+#include "CGifPicture.h"
+#include "CRadioButton.h"
+#include "CirclePalette.h"
+#include "MComboBox.h"
 #include "MControlFont.h"
 #include "MDialog.h"
+#include "MEdit.h"
 #include "MRender.h"
+#include "MSlider.h"
+#include "MTabCtrl.h"
+#include "MText.h"
 
 namespace {
 
@@ -28,7 +40,7 @@ class Label : public MControlFont {
   void DrawControl(HDC& dc, CRect) override { DrawTitle(*dc, m_rect, m_textColour, kTextEndEllipsis); }
 };
 
-// One frame of a skin strip: at its natural size, or as a nine-patch
+// One frame of a skin strip at its natural size, or as a nine-patch
 // stretched over the control with a caption.
 class Picture : public MControlFont {
  public:
@@ -62,13 +74,16 @@ class GalleryDlg : public MDialog {
     Add(std::make_unique<Label>(this, id++, CRect(20, 14, client.right - 20, 44), "VelaUI gallery — 键盘灯光与按键设置", 22,
                                 0xFFFFFFFF));
     Add(std::make_unique<Label>(this, id++, CRect(20, 48, client.right - 20, 68),
-                                "Nine-patch buttons in their four states, icons, the keyboard picture and the overlay.",
+                                "Every control in its skin: buttons in their four states, tabs, check and radio boxes, slider, edit, combo box, colour wheel.",
                                 13, 0xFFB4C8D2));
     const char* states[] = {"Normal", "Hover", "Pressed", "Disabled"};
     for (int i = 0; i < 4; ++i) {
       auto* button = Add(std::make_unique<Picture>(this, id++, CRect(20 + 130 * i, 84, 140 + 130 * i, 116), i, 8, states[i]));
       button->SetImage("btn_apply.png", 4);
     }
+    // A live button: hover and press it in the window.
+    auto* apply = static_cast<MButton*>(CreateControl("MButton", id++, CRect(800, 84, 920, 116), "Apply 应用", 1, 1));
+    apply->SetImage("btn_apply.png", 4);
     const char* icons[] = {"icon\\tab_home.png", "icon\\tab_customkey.png", "icon\\tab_macro.png",
                            "icon\\tab_light.png", "icon\\tab_config.png"};
     for (int i = 0; i < 5; ++i) {
@@ -78,11 +93,74 @@ class GalleryDlg : public MDialog {
     auto* logo = Add(std::make_unique<Picture>(this, id++, CRect(20, 130, 52, 162), 0, -1));
     logo->SetImage("logo/logo.png", 1);
     Add(std::make_unique<Label>(this, id++, CRect(62, 132, 600, 160), "Clavio K7 · 已连接 · Conectado", 16, 0xFFFFFFFF));
-    auto* keyboard = Add(std::make_unique<Picture>(this, id++, CRect(20, 172, 1020, 502), 0, -1));
+    auto* keyboard = Add(std::make_unique<Picture>(this, id++, CRect(20, 372, 1020, 702), 0, -1));
     keyboard->SetImage("kb_k7.png", 1);
+    AddStandardControls(id);
   }
 
  private:
+  // The library's own controls, created by class name as the program's
+  // pages are, each with its skin.
+  template <typename T>
+  T* Make(const char* className, UINT id, CRect rect, const std::string& text) {
+    return static_cast<T*>(CreateControl(className, id, rect, text, 1, 1));
+  }
+
+  void AddStandardControls(UINT id) {
+    auto* tabs = Make<MTabCtrl>("MTabCtrl", id++, CRect(20, 172, 120, 360), "");
+    tabs->SetTabType(TAB_VERTICAL);
+    const char* tabIcons[] = {"icon\\tab_home.png", "icon\\tab_customkey.png", "icon\\tab_light.png"};
+    const char* tabTexts[] = {"Home", "Keys", "Light"};
+    for (int i = 0; i < 3; ++i) tabs->InsertItem(10 + i, tabTexts[i], tabIcons[i], nullptr, 3);
+    tabs->SetSelectItem(1);
+
+    for (int i = 0; i < 2; ++i) {
+      auto* check = Make<CCheckButton>("CCheckButton", id++, CRect(140, 176 + 28 * i, 330, 198 + 28 * i),
+                                       i ? "Start with the system" : "Reset keys");
+      check->SetImage("btn_checkbox.png", 8);
+      check->SetCheck(i);
+      auto* radio = Make<CRadioButton>("CRadioButton", id++, CRect(140, 240 + 28 * i, 330, 262 + 28 * i),
+                                       i ? "Record delays" : "Fixed delay 固定");
+      radio->SetImage("btn_radiobox.png", 8);
+      radio->SetGroupName("delay");
+      radio->SetCheck(i);
+    }
+    const COLORREF colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    for (int i = 0; i < 7; ++i) {
+      auto* colour = Make<CColorButton>("CColorButton", id++, CRect(140 + 28 * i, 306, 162 + 28 * i, 328), "");
+      colour->SetColor(colours[i]);
+      colour->SetGroupName("row");
+      if (i == 2) colour->SetCheck(1);
+    }
+
+    auto* slider = Make<MSlider>("MSlider", id++, CRect(360, 180, 640, 216), "");
+    slider->SetImage("img_slider_back.png", 1);
+    slider->SetThumbImage("img_thumb.png");
+    slider->SetMaxProgress(4);
+    slider->SetProgress(3);
+    auto* edit = Make<MEdit>("MEdit", id++, CRect(360, 230, 640, 262), "");
+    edit->SetImage("img_edit.png", 1);
+    edit->SetEditText("Profile 1 · 配置 1");
+    auto* combo = Make<MComboBox>("MComboBox", id++, CRect(360, 276, 640, 314), "");
+    combo->SetImage("img_combobox.png", 4);
+    combo->AddItem("English (United States)");
+    combo->AddItem("简体中文");
+    combo->AddItem("Português brasileiro");
+    combo->SetCurSel(1);
+    auto* text = Make<MText>("MText", id++, CRect(360, 324, 640, 364),
+                             "Multi-line text with a shadow: the lights follow the music.");
+    text->EnableMultiLine(1);
+    text->EnableShadow(1);
+
+    auto* wheel = Make<CirclePalette>("CirclePalette", id++, CRect(670, 176, 850, 356), "");
+    wheel->SetImage("img_circlepalette.png", 1);
+    auto* spinner = Make<CGifPicture>("CGifPicture", id++, CRect(880, 176, 980, 276), "");
+    spinner->SetImage("loading.gif", 1);
+    auto* area = Make<CArea>("CArea", id++, CRect(870, 290, 1020, 356), "");
+    area->SetTransparent(20, 80, 0x554028);
+    area->SetFrame(1, 0xFF555028);
+  }
+
   MControlFont* Add(std::unique_ptr<MControlFont> control) {
     return static_cast<MControlFont*>(GetPaintManager().AddControl(std::move(control), 1));
   }
@@ -104,7 +182,7 @@ int main(int argc, char** argv) {
   if (screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
   GalleryDlg dialog;
-  if (!dialog.Create(nullptr, "GalleryDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 1040, 520))) {
+  if (!dialog.Create(nullptr, "GalleryDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 1040, 720))) {
     std::fprintf(stderr, "velaui-gallery: no window can be opened here (no display? try --screenshot FILE)\n");
     return 1;
   }
