@@ -126,6 +126,18 @@ void MControl::SetManager(PaintManager* manager) {
   InitControl(manager);
 }
 
+void MControl::ForEachInTree(const std::function<void(MControl*)>& visit) {
+  visit(this);
+  for (auto* list : {&m_areas, &m_controls}) {
+    std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
+    for (auto& child : *list) child->ForEachInTree(visit);
+  }
+}
+
+void MControl::DetachFromManager() {
+  ForEachInTree([](MControl* control) { control->m_manager = nullptr; });
+}
+
 void MControl::SetRect(CRect rect) {
   const CRect old = m_rect;
   SetControlRect(rect);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Manager.h"
+#include "PaintManager.h"
 #include "backend/WindowSystem.h"
 
 using vela::backend::WindowSystem;
@@ -75,6 +76,16 @@ LRESULT MWindow::DefaultWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Controls removed while this runs are deleted after the outermost
+  // message of the thread, when nothing can still be using them. This object
+  // itself may go with them, so nothing of it is touched after Leave.
+  PaintManager::EnterMessage();
+  const LRESULT result = Handle(hwnd, message, wParam, lParam);
+  PaintManager::LeaveMessage();
+  return result;
+}
+
+LRESULT MWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     m_hWnd = hwnd;
     Manager::AddWnd(this);

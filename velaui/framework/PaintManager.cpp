@@ -27,6 +27,18 @@ constexpr int kWheelNotch = 120;
 // Window timer ids for controls run modulo this, leaving the overlay's own.
 constexpr UINT kTimerIdRange = 240;
 
+// Messages being handled on this thread, across every window, and the
+// controls waiting for the outermost one to end.
+thread_local int t_dispatchDepth = 0;
+thread_local std::vector<std::unique_ptr<MControl>> t_retired;
+
+void FlushRetired() {
+  while (!t_retired.empty()) {
+    std::vector<std::unique_ptr<MControl>> retired;
+    retired.swap(t_retired);
+  }
+}
+
 }  // namespace
 
 PaintManager::PaintManager() : m_fontName(Manager::GetFontName()) {}
@@ -60,7 +72,6 @@ void PaintManager::DestroyData() {
   m_hover = nullptr;
   m_focus = nullptr;
   ClearAllControls();
-  m_retired.clear();
   m_backImage.reset();
   m_lastFrame.reset();
   m_tooltipWindow.reset();
@@ -219,12 +230,18 @@ void PaintManager::ClearControls() {
 
 void PaintManager::Retire(std::unique_ptr<MControl> control) {
   if (!control) return;
-  ForgetControl(control.get());
-  // Inside a message the control may still be on the call stack (a button
-  // whose click clears the page); it goes when the message is done.
-  if (m_dispatchDepth > 0) {
-    m_retired.push_back(std::move(control));
+  control->ForEachInTree([this](MControl* c) { ForgetControl(c); });
+  if (t_dispatchDepth > 0) {
+    // Deleted later, perhaps after this manager: nothing may point back.
+    control->DetachFromManager();
+    t_retired.push_back(std::move(control));
   }
+}
+
+void PaintManager::EnterMessage() { ++t_dispatchDepth; }
+
+void PaintManager::LeaveMessage() {
+  if (--t_dispatchDepth == 0) FlushRetired();
 }
 
 void PaintManager::ForgetControl(MControl* control) {
@@ -247,11 +264,6 @@ void PaintManager::ForgetControl(MControl* control) {
     }
   }
   for (UINT id : ids) System().KillTimer(m_window, id);
-}
-
-void PaintManager::FlushRetired() {
-  std::vector<std::unique_ptr<MControl>> retired;
-  retired.swap(m_retired);
 }
 
 int PaintManager::OnControlUpdate(CRect rect, int redrawCache, MControl* control) {
@@ -725,13 +737,6 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  ++m_dispatchDepth;
-  struct Depth {
-    PaintManager& manager;
-    ~Depth() {
-      if (--manager.m_dispatchDepth == 0) manager.FlushRetired();
-    }
-  } depth{*this};
 
   {
     std::lock_guard<std::recursive_mutex> guard(m_controlLock);

@@ -93,6 +93,11 @@ class MControl : public MObject {
 
   // --- State.
   void SetManager(PaintManager* manager);
+  // Calls `visit` for this control and every control below it.
+  void ForEachInTree(const std::function<void(MControl*)>& visit);
+  // The control and everything below it stop referring to their manager
+  // (they are about to be deleted after the manager may have gone).
+  void DetachFromManager();
   PaintManager* GetManager() const { return m_manager; }
   void SetParent(MObject* parent) { m_parent = parent; }
   MObject* GetParantObject() const { return m_parent; }

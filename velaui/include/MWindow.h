@@ -94,6 +94,7 @@ class MWindow {
   LRESULT DefaultWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   struct Binding;
   std::unique_ptr<Binding> m_binding;
   HWND m_hWnd = nullptr;

@@ -94,9 +94,15 @@ class PaintManager : public RKTimer {
   void ClearAllControls();
   void ClearAreaControls();
   void ClearControls();
-  // Controls removed while an event may still be using them are deleted
-  // when the current message has been handled.
+  // Controls removed while any window's message is being handled may still
+  // be on the call stack (a button whose click clears its page, a combo box
+  // removed while its drop-down reports the pick); they are deleted once the
+  // outermost message of the thread has been handled.
   void Retire(std::unique_ptr<MControl> control);
+  // Every window message of the thread is handled between these two; the
+  // last Leave deletes the retired controls.
+  static void EnterMessage();
+  static void LeaveMessage();
   // A control that goes away: the manager forgets every pointer to it.
   void ForgetControl(MControl* control);
   int OnControlUpdate(CRect rect, int redrawCache, MControl* control);
@@ -192,7 +198,6 @@ class PaintManager : public RKTimer {
   void OnNcActivate(bool active);
   void DrawBackground(MDC& dc);
   void DrawOverlay(MDC& dc);
-  void FlushRetired();
   bool IsMouseTaker(MControl* control, CPoint point);
   static UINT ModifierCode();
 
@@ -245,9 +250,7 @@ class PaintManager : public RKTimer {
   std::vector<std::unique_ptr<MControl>> m_controls;
   std::recursive_mutex m_animatedLock;
   std::vector<MControl*> m_animated;
-  std::vector<std::unique_ptr<MControl>> m_retired;
   std::atomic<bool> m_tickPending{false};
-  int m_dispatchDepth = 0;
 
   struct WindowTimer {
     MControl* control;
