@@ -25,6 +25,7 @@
 #include "MRender.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
+#include "MTabLayout.h"
 #include "MText.h"
 
 namespace {
@@ -159,6 +160,11 @@ class GalleryDlg : public MDialog {
     auto* area = Make<CArea>("CArea", id++, CRect(870, 290, 1020, 356), "");
     area->SetTransparent(20, 80, 0x554028);
     area->SetFrame(1, 0xFF555028);
+    // A page holding controls it created by class name, as the program's
+    // pages are built.
+    auto* page = Make<MTabLayout>("MTabLayout", id++, CRect(874, 292, 1018, 354), "");
+    const char* lines[] = {"Wave 波浪", "Breathing"};
+    for (int i = 0; i < 2; ++i) page->CreateControl("MText", id++, CRect(882, 296 + 26 * i, 1010, 320 + 26 * i), lines[i], 1, 1);
   }
 
   MControlFont* Add(std::unique_ptr<MControlFont> control) {
