@@ -119,9 +119,8 @@ MPanel::MPanel(MObject* parent, UINT id, CRect rect, const std::string& title, i
 void MPanel::InitControl(PaintManager* manager) {
   // Children created before the panel joined a window (its scroll bars, or
   // a page filled before it was added) join the window with it.
-  for (auto* list : {&m_areas, &m_controls}) {
-    std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
-    for (auto& child : *list) child->SetManager(manager);
+  for (ListKind list : {kAreaList, kControlList}) {
+    for (MControl* child : Snapshot(list)) child->SetManager(manager);
   }
 }
 

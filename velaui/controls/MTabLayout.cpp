@@ -15,8 +15,7 @@ MTabLayout::MTabLayout(MObject* parent, UINT id, CRect rect, const std::string& 
 int MTabLayout::OnCheckMouseResponse(UINT, CPoint point) {
   CPoint content = point;
   OnMousePointChange(content);
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-  for (auto& child : m_controls) {
+  for (MControl* child : Snapshot(kControlList)) {
     if (child->PtInRect(IsScrollBarId(child->GetControlID()) ? point : content)) return 0;
   }
   return 1;

@@ -14,14 +14,30 @@ MControl::MControl(MObject* parent, UINT id, CRect rect, int visible, int enable
 
 MControl::~MControl() {
   if (m_manager) m_manager->ForgetControl(this);
-  // Children go with their parent: areas first, then controls.
+  // Children go with their parent: areas first, then controls. They are
+  // taken out under the locks and deleted outside them, since deleting one
+  // reaches into the manager's lists.
+  std::vector<std::unique_ptr<MControl>> areas, controls;
   {
     std::lock_guard<std::recursive_mutex> guard(m_areaLock);
-    m_areas.clear();
+    areas.swap(m_areas);
   }
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-  m_childTarget = nullptr;
-  m_controls.clear();
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
+    m_childTarget = nullptr;
+    controls.swap(m_controls);
+  }
+  areas.clear();
+  controls.clear();
+}
+
+std::vector<MControl*> MControl::Snapshot(ListKind list) {
+  std::lock_guard<std::recursive_mutex> guard(list == kAreaList ? m_areaLock : m_controlLock);
+  const auto& children = list == kAreaList ? m_areas : m_controls;
+  std::vector<MControl*> copy;
+  copy.reserve(children.size());
+  for (const auto& child : children) copy.push_back(child.get());
+  return copy;
 }
 
 const char* MControl::GetClassNameW() { return "FSControl"; }
@@ -40,9 +56,8 @@ void MControl::InitControl(PaintManager*) {}
 int MControl::PtInRect(CPoint point) { return m_visible && m_rect.PtInRect(point) ? 1 : 0; }
 
 void MControl::DrawSubControls(HDC& dc, CRect paintRect) {
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-  for (size_t i = 0; i < m_controls.size(); ++i) {
-    if (m_controls[i]->IsVisible()) m_controls[i]->Draw(dc, paintRect);
+  for (MControl* child : Snapshot(kControlList)) {
+    if (child->IsVisible()) child->Draw(dc, paintRect);
   }
 }
 
@@ -50,9 +65,8 @@ int MControl::IsDraw(CPoint) { return 0; }
 
 void MControl::SetUpdate(int cacheValid, COLORREF colour) {
   m_cacheValid = cacheValid;
-  for (auto* list : {&m_areas, &m_controls}) {
-    std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
-    for (auto& child : *list) {
+  for (ListKind list : {kAreaList, kControlList}) {
+    for (MControl* child : Snapshot(list)) {
       if (child->GetRect().Intersects(m_rect)) child->SetUpdate(cacheValid, colour);
     }
   }
@@ -60,8 +74,7 @@ void MControl::SetUpdate(int cacheValid, COLORREF colour) {
 
 int MControl::SetControlFocus(int focus) {
   if (!focus) {
-    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-    for (auto& child : m_controls) child->SetControlFocus(0);
+    for (MControl* child : Snapshot(kControlList)) child->SetControlFocus(0);
   }
   return 0;
 }
@@ -128,9 +141,8 @@ void MControl::SetManager(PaintManager* manager) {
 
 void MControl::ForEachInTree(const std::function<void(MControl*)>& visit) {
   visit(this);
-  for (auto* list : {&m_areas, &m_controls}) {
-    std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
-    for (auto& child : *list) child->ForEachInTree(visit);
+  for (ListKind list : {kAreaList, kControlList}) {
+    for (MControl* child : Snapshot(list)) child->ForEachInTree(visit);
   }
 }
 
@@ -229,10 +241,9 @@ MControl* MControl::AddChild(std::unique_ptr<MControl> child, ListKind list) {
 }
 
 MControl* MControl::GetControl(UINT id) {
-  for (auto* list : {&m_areas, &m_controls}) {
-    std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
-    for (auto& child : *list) {
-      if (child->GetControlID() == id) return child.get();
+  for (ListKind list : {kAreaList, kControlList}) {
+    for (MControl* child : Snapshot(list)) {
+      if (child->GetControlID() == id) return child;
       if (MControl* found = child->GetControl(id)) return found;
     }
   }
@@ -412,10 +423,8 @@ int MControl::OnMouseMove(UINT flags, CPoint point) {
   }
   int consumed = OnControlSetCursor(flags, point);
   consumed |= OnControlMouseMove(flags, point);
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
   m_childTarget = nullptr;
-  for (size_t i = 0; i < m_controls.size(); ++i) {
-    MControl* child = m_controls[i].get();
+  for (MControl* child : Snapshot(kControlList)) {
     const CPoint p = pointFor(child);
     child->OnMouseMove(flags, p);
     if (child->PtInRect(p)) m_childTarget = child;
@@ -494,9 +503,7 @@ int MControl::OnScroll(int bar, UINT down, CPoint point) {
     return 1;
   }
   if (OnControlScroll(bar, down, point)) return 1;
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-  for (size_t i = 0; i < m_controls.size(); ++i) {
-    MControl* child = m_controls[i].get();
+  for (MControl* child : Snapshot(kControlList)) {
     if (child->PtInRect(point) && child->OnScroll(bar, down, point)) return 1;
   }
   return 0;
@@ -509,8 +516,10 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
   if (m_childTarget) consumed = m_childTarget->OnKeyDown(key, repeat, modifiers);
   if (!consumed) consumed = OnControlKeyDown(key, repeat, modifiers);
   if (!consumed) {
-    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-    for (size_t i = 0; i < m_controls.size() && !consumed; ++i) consumed = m_controls[i]->OnKeyDown(key, repeat, modifiers);
+    for (MControl* child : Snapshot(kControlList)) {
+      consumed = child->OnKeyDown(key, repeat, modifiers);
+      if (consumed) break;
+    }
   }
   SendMessageW(kNotifyKey, key, modifiers);
   return consumed ? 1 : 0;
@@ -518,8 +527,7 @@ int MControl::OnKeyDown(UINT key, UINT repeat, UINT modifiers) {
 
 int MControl::OnTimer() {
   int changed = OnControlTimer();
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-  for (auto& child : m_controls) {
+  for (MControl* child : Snapshot(kControlList)) {
     if (child->IsRunTimer() && child->IsVisible()) changed |= child->OnTimer();
   }
   return changed;
@@ -527,11 +535,8 @@ int MControl::OnTimer() {
 
 void MControl::Draw(HDC& dc, CRect paintRect) {
   if (!m_visible || !m_rect.Intersects(paintRect)) return;
-  {
-    std::lock_guard<std::recursive_mutex> guard(m_areaLock);
-    for (size_t i = 0; i < m_areas.size(); ++i) {
-      if (m_areas[i]->GetRect().Intersects(m_rect)) m_areas[i]->Draw(dc, paintRect);
-    }
+  for (MControl* area : Snapshot(kAreaList)) {
+    if (area->GetRect().Intersects(m_rect)) area->Draw(dc, paintRect);
   }
   DrawControl(dc, paintRect);
   DrawSubControls(dc, paintRect);

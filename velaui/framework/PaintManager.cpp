@@ -165,10 +165,9 @@ MControl* PaintManager::AddControl(std::unique_ptr<MControl> control, UINT listK
 }
 
 MControl* PaintManager::GetControl(UINT id) {
-  for (auto* list : {&m_areas, &m_controls}) {
-    std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
-    for (auto& control : *list) {
-      if (control->GetControlID() == id) return control.get();
+  for (const auto& list : {GetAreas(), GetControls()}) {
+    for (MControl* control : list) {
+      if (control->GetControlID() == id) return control;
       if (MControl* found = control->GetControl(id)) return found;
     }
   }
@@ -273,10 +272,9 @@ int PaintManager::OnControlUpdate(CRect rect, int redrawCache, MControl* control
     // Controls drawn above the requester and overlapping it must redraw
     // their caches too, or they would show what lay beneath them before.
     bool found = false;
-    for (auto* list : {&m_areas, &m_controls}) {
-      std::lock_guard<std::recursive_mutex> guard(list == &m_areas ? m_areaLock : m_controlLock);
-      for (auto& other : *list) {
-        if (other.get() == control) {
+    for (const auto& list : {GetAreas(), GetControls()}) {
+      for (MControl* other : list) {
+        if (other == control) {
           found = true;
           continue;
         }
@@ -424,9 +422,17 @@ void PaintManager::OnMTimer(UINT id) {
 
 void PaintManager::RunAnimationTick() {
   m_tickPending = false;
-  std::lock_guard<std::recursive_mutex> guard(m_animatedLock);
-  for (size_t i = 0; i < m_animated.size(); ++i) {
-    MControl* control = m_animated[i];
+  std::vector<MControl*> animated;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_animatedLock);
+    animated = m_animated;
+  }
+  for (MControl* control : animated) {
+    // A control that went away during this tick is no longer listed.
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_animatedLock);
+      if (std::find(m_animated.begin(), m_animated.end(), control) == m_animated.end()) continue;
+    }
     if (control->IsRunTimer() && control->IsVisible() && control->IsParentVisible()) control->OnTimer();
   }
 }
@@ -582,13 +588,9 @@ void PaintManager::OnMouseMove(UINT flags, CPoint point) {
   ClearTooltip();
   if (m_leftPressed) return;
   MControl* hover = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-      MControl* control = m_controls[i].get();
-      control->OnMouseMove(flags, point);
-      if (IsMouseTaker(control, point)) hover = control;
-    }
+  for (MControl* control : GetControls()) {
+    control->OnMouseMove(flags, point);
+    if (IsMouseTaker(control, point)) hover = control;
   }
   m_hover = hover;
 }
@@ -676,9 +678,8 @@ void PaintManager::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
   const UINT down = delta <= 0 ? 1 : 0;
   for (int i = 0; i < notches; ++i) {
     if (m_hover && m_hover->OnScroll(1, down, point)) continue;
-    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-    for (size_t k = 0; k < m_controls.size(); ++k) {
-      if (m_controls[k]->OnScroll(1, down, point)) break;
+    for (MControl* control : GetControls()) {
+      if (control->OnScroll(1, down, point)) break;
     }
   }
 }
@@ -686,9 +687,8 @@ void PaintManager::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
 void PaintManager::OnKeyDown(UINT key, UINT repeat) {
   const UINT modifiers = ModifierCode();
   if (m_hover && m_hover->OnKeyDown(key, repeat, modifiers)) return;
-  std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-  for (size_t i = 0; i < m_controls.size(); ++i) {
-    if (m_controls[i]->OnKeyDown(key, repeat, modifiers)) return;
+  for (MControl* control : GetControls()) {
+    if (control->OnKeyDown(key, repeat, modifiers)) return;
   }
 }
 
@@ -738,11 +738,8 @@ int PaintManager::PreTranslateMessage(MSG* msg) {
 
 LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
-  {
-    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-    for (size_t i = 0; i < m_controls.size(); ++i) {
-      if (m_controls[i]->OnWindowMessage(message, wParam, lParam)) return 0;
-    }
+  for (MControl* control : GetControls()) {
+    if (control->OnWindowMessage(message, wParam, lParam)) return 0;
   }
   const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   switch (message) {
@@ -883,14 +880,9 @@ bool PaintManager::OnPaint() {
 
   const CRect paintRect = m_layered ? client : update;
   HDC dc = bitmap.get();
-  {
-    std::lock_guard<std::recursive_mutex> guard(m_areaLock);
-    for (size_t i = 0; i < m_areas.size(); ++i) m_areas[i]->Draw(dc, paintRect);
-  }
-  {
-    std::lock_guard<std::recursive_mutex> guard(m_controlLock);
-    for (size_t i = 0; i < m_controls.size(); ++i) m_controls[i]->Draw(dc, paintRect);
-  }
+  // Each list is walked over a copy taken under its lock, areas first.
+  for (MControl* area : GetAreas()) area->Draw(dc, paintRect);
+  for (MControl* control : GetControls()) control->Draw(dc, paintRect);
   DrawOverlay(*bitmap);
   System().Present(m_window, *bitmap, m_layered ? client : update);
   m_lastFrame = std::move(bitmap);

@@ -56,7 +56,11 @@ UINT RKTimer::SetTimer(UINT elapseMs, const std::string& name, int appFlag) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_timers.push_back(timer);
   }
+  // The thread waits for its own std::thread to be stored, so that a tick
+  // that kills its timer reads a finished handle.
+  std::unique_lock<std::mutex> starting(timer->wakeLock);
   timer->thread = std::thread([this, timer] {
+    { std::lock_guard<std::mutex> started(timer->wakeLock); }
     timespec next {};
     clock_gettime(CLOCK_MONOTONIC, &next);
     while (!timer->stop) {
@@ -76,6 +80,7 @@ UINT RKTimer::SetTimer(UINT elapseMs, const std::string& name, int appFlag) {
       if (timer->appFlag && !timer->stop) OnMTimer(timer->id, timer->name);
     }
   });
+  starting.unlock();
   return timer->id;
 }
 

@@ -185,6 +185,10 @@ class MControl : public MObject {
   void Draw(HDC& dc, CRect paintRect);
 
  protected:
+  // The children of a list as they are now. Walks that call into children
+  // go over a copy, so no list lock is held while a child runs (a child may
+  // reach its manager's lists, which would nest the locks the other way).
+  std::vector<MControl*> Snapshot(ListKind list);
   // Where a child gets its point: scroll bars (ids 1, 2) the unscrolled one.
   static bool IsScrollBarId(UINT id) { return id == 1 || id == 2; }
   bool ButtonDown(bool right, UINT flags, CPoint point);
