@@ -31,15 +31,7 @@ void MButton::SetTextRect(CRect rect) {
 }
 
 int MButton::SetIconImage(const std::string& name, int count) {
-  // SkinPath refuses names that would leave the skin folder.
-  const std::string path = MSkinCache::SkinPath(name);
-  if (path.empty()) return 0;
-  auto icon = MRender::LoadImageFromFile(path);
-  if (count < 1) count = 1;
-  if (!icon || icon->Width() / count <= 0) return 0;
-  m_icon = std::move(icon);
-  m_iconWidth = m_icon->Width() / count;
-  m_iconHeight = m_icon->Height();
+  if (!LoadIconStrip(name, count, m_icon, m_iconWidth, m_iconHeight)) return 0;
   RequestRedraw();
   return 1;
 }

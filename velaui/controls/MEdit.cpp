@@ -83,14 +83,7 @@ void MEdit::SetEditFont(const std::string& name, int size) { SetFont(name, size,
 void MEdit::SetTipInfo(const std::string& tip) { SetTooltip(tip); }
 
 int MEdit::SetIconImage(const std::string& name, int count) {
-  const std::string path = MSkinCache::SkinPath(name);
-  if (path.empty()) return 0;
-  auto icon = MRender::LoadImageFromFile(path);
-  if (count < 1) count = 1;
-  if (!icon || icon->Width() / count <= 0) return 0;
-  m_icon = std::move(icon);
-  m_iconWidth = m_icon->Width() / count;
-  m_iconHeight = m_icon->Height();
+  if (!LoadIconStrip(name, count, m_icon, m_iconWidth, m_iconHeight)) return 0;
   PlaceIcon();
   RequestRedraw();
   return 1;

@@ -117,3 +117,17 @@ void MControlFont::DrawTitle(MDC& dc, const CRect& rect, ARGB colour, UINT extra
   if (m_title.empty()) return;
   MRender::DrawText(dc, rect, m_title, colour, GetGDIFont(), m_hAlign | m_vAlign | extraFormat);
 }
+
+bool MControlFont::LoadIconStrip(const std::string& name, int count, std::shared_ptr<MImage>& icon, int& width,
+                                 int& height) {
+  // SkinPath refuses names that would leave the skin folder.
+  const std::string path = MSkinCache::SkinPath(name);
+  if (path.empty()) return false;
+  auto image = MRender::LoadImageFromFile(path);
+  if (count < 1) count = 1;
+  if (!image || image->Width() / count <= 0) return false;
+  width = image->Width() / count;
+  height = image->Height();
+  icon = std::move(image);
+  return true;
+}

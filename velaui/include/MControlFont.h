@@ -62,6 +62,12 @@ class MControlFont : public MControl {
   // Draws the title into `rect` with the control's font and alignment.
   void DrawTitle(MDC& dc, const CRect& rect, ARGB colour, UINT extraFormat = 0);
   void RequestRedraw();
+  // An icon strip by skin name, read outside the skin cache (each control
+  // keeps its own): `count` frames, one of which is `width` × `height`.
+  // False, with the outputs untouched, when the name leaves the skin folder
+  // or the picture cannot be read.
+  static bool LoadIconStrip(const std::string& name, int count, std::shared_ptr<MImage>& icon, int& width,
+                            int& height);
 
   std::string m_title;
   std::string m_fontName;
