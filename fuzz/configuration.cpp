@@ -12,20 +12,10 @@
 #include <string>
 
 #include "app/Configuration.h"
-#include "app/ConfigurationView.h"
 #include "device/DeviceCatalogue.h"
+#include "tests/support/SilentConfigurationView.h"
 
 namespace {
-
-struct NullView : ConfigurationView {
-  void AddDevice(const std::string&, int, int, int, bool) override {}
-  void SetVersionText(const std::string&) override {}
-  void SetNoticeText(const std::string&) override {}
-  void SetPageTabVisible(int, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
-  void SetFirmwareButtonVisible(bool) override {}
-  void RegisterDeviceNotifications() override {}
-};
 
 const std::string& Folder() {
   static const std::string folder = [] {
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every model of the configuration that names "m" reads the second half.
   Write(Folder() + "/layouts/m.xml", split == std::string::npos ? std::string() : input.substr(split + 1));
 
-  NullView view;
+  SilentConfigurationView view;
   DeviceCatalogue catalogue;
   Configuration config(Folder(), view, catalogue, nullptr);
   config.ReadConfiguration();

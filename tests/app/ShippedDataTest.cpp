@@ -3,21 +3,15 @@
 #include <set>
 
 #include "app/Configuration.h"
-#include "app/ConfigurationView.h"
 #include "device/DeviceCatalogue.h"
+#include "support/SilentConfigurationView.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct QuietView : ConfigurationView {
+struct QuietView : SilentConfigurationView {
   int firmwareButton = -1;
-  void AddDevice(const std::string&, int, int, int, bool) override {}
-  void SetVersionText(const std::string&) override {}
-  void SetNoticeText(const std::string&) override {}
-  void SetPageTabVisible(int, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
   void SetFirmwareButtonVisible(bool visible) override { firmwareButton = visible; }
-  void RegisterDeviceNotifications() override {}
 };
 
 }  // namespace

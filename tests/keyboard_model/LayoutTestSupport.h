@@ -5,7 +5,7 @@
 
 #include "RecordingPictureSink.h"
 #include "app/ConfigurationRecords.h"
-#include "app/ConfigurationView.h"
+#include "support/SilentConfigurationView.h"
 #include "keyboard_model/KeyboardLayout.h"
 
 // The three keyboard pictures of the main window, each recording what it
@@ -17,13 +17,4 @@ struct PagePictures {
   }
 };
 
-// A configuration view that shows nothing.
-struct SilentView : ConfigurationView {
-  void AddDevice(const std::string&, int, int, int, bool) override {}
-  void SetVersionText(const std::string&) override {}
-  void SetNoticeText(const std::string&) override {}
-  void SetPageTabVisible(int, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
-  void SetFirmwareButtonVisible(bool) override {}
-  void RegisterDeviceNotifications() override {}
-};
+using SilentView = SilentConfigurationView;

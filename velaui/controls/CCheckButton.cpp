@@ -7,10 +7,7 @@
 #include "MRender.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "CCheckButton", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<CCheckButton>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<CCheckButton>("CCheckButton");
 
 constexpr ARGB kDisabledText = 0xFE808080;
 // The gap between the box and the title.

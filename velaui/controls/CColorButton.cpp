@@ -8,10 +8,7 @@
 using vela::backend::WindowSystem;
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "CColorButton", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<CColorButton>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<CColorButton>("CColorButton");
 
 CRect Inset(CRect rect, int by) {
   rect.DeflateRect(by, by);

@@ -5,10 +5,7 @@
 #include "MRender.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "CGifPicture", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<CGifPicture>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<CGifPicture>("CGifPicture");
 }  // namespace
 
 CGifPicture::CGifPicture(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

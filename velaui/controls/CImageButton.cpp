@@ -6,10 +6,7 @@
 #include "backend/WindowSystem.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "CImageButton", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<CImageButton>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<CImageButton>("CImageButton");
 }  // namespace
 
 CImageButton::CImageButton(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

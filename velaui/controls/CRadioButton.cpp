@@ -4,10 +4,7 @@
 #include "PaintManager.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "CRadioButton", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<CRadioButton>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<CRadioButton>("CRadioButton");
 }  // namespace
 
 CRadioButton::CRadioButton(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

@@ -9,10 +9,7 @@
 using vela::backend::WindowSystem;
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MButton", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MButton>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MButton>("MButton");
 
 constexpr ARGB kDisabledText = 0xFF808080;
 }  // namespace

@@ -11,14 +11,8 @@
 using vela::backend::WindowSystem;
 
 namespace {
-const bool kRegisteredCombo = ControlFactory::Register(
-    "MComboBox", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MComboBox>(parent, id, rect, text, visible, enabled);
-    });
-const bool kRegisteredList = ControlFactory::Register(
-    "CComboBoxList", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<CComboBoxList>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegisteredCombo = ControlFactory::Register<MComboBox>("MComboBox");
+const bool kRegisteredList = ControlFactory::Register<CComboBoxList>("CComboBoxList");
 
 constexpr ARGB kDisabledText = 0xFF808080;
 constexpr COLORREF kDropBack = 0x130D09;

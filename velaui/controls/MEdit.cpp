@@ -13,10 +13,7 @@ using vela::Utf8Sanitize;
 using vela::Utf8Truncate;
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MEdit", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MEdit>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MEdit>("MEdit");
 
 constexpr int kInset = 6;
 constexpr int kIconMargin = 9;

@@ -4,10 +4,7 @@
 #include "MRender.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MPicture", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MPicture>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MPicture>("MPicture");
 }  // namespace
 
 MPicture::MPicture(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

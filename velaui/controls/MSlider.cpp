@@ -6,10 +6,7 @@
 #include "PaintManager.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MSlider", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MSlider>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MSlider>("MSlider");
 
 // The band under the track that holds the title and value.
 constexpr int kTextBand = 20;

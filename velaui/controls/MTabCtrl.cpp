@@ -8,10 +8,7 @@
 #include "PaintManager.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MTabCtrl", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MTabCtrl>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MTabCtrl>("MTabCtrl");
 
 // Column tabs: the icon with a text band under it, the two centred together.
 constexpr int kColumnTextBand = 25;

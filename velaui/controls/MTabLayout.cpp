@@ -3,10 +3,7 @@
 #include "ControlFactory.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MTabLayout", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MTabLayout>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MTabLayout>("MTabLayout");
 }  // namespace
 
 MTabLayout::MTabLayout(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

@@ -5,10 +5,7 @@
 #include "MUtf8.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MText", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MText>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MText>("MText");
 
 // The gap between the icon and the text.
 constexpr int kIconGap = 5;

@@ -4,10 +4,7 @@
 #include "PaintManager.h"
 
 namespace {
-const bool kRegistered = ControlFactory::Register(
-    "MenuItem", [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible, int enabled) {
-      return std::make_unique<MenuItem>(parent, id, rect, text, visible, enabled);
-    });
+const bool kRegistered = ControlFactory::Register<MenuItem>("MenuItem");
 
 constexpr ARGB kDisabledText = 0xFF808080;
 constexpr ARGB kSeparator = 0xFF555555;

@@ -19,6 +19,13 @@ class ControlFactory {
 
   // Registers a class; returns true so it can initialise a static.
   static bool Register(const std::string& className, Creator creator);
+  // The same for a class built from (parent, id, rect, text, visible,
+  // enabled), the constructor most controls have.
+  template <class T>
+  static bool Register(const std::string& className) {
+    return Register(className, [](MObject* parent, UINT id, CRect rect, const std::string& text, int visible,
+                                  int enabled) { return std::make_unique<T>(parent, id, rect, text, visible, enabled); });
+  }
   static bool Knows(Level level, const std::string& className);
   static std::unique_ptr<MControl> Create(Level level, const std::string& className, MObject* parent, UINT id,
                                           CRect rect, const std::string& text, int visible, int enabled);
