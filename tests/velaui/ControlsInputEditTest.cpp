@@ -99,3 +99,94 @@ TEST_F(ControlsEditTest, IconPressEndsTheEditAndReportsPressAndRelease) {
   Paint();
   EXPECT_EQ(Pixel(160, 35), 0xFFFF0000u);
 }
+
+TEST_F(ControlsEditTest, PressPlacesTheCaretAndDragSelects) {
+  MEdit* edit = Make("abcdefgh");
+  ASSERT_NE(edit, nullptr);
+  const CRect text = edit->GetTextRect();
+  Move(CPoint(text.left + 1, 35));
+  Down(CPoint(text.left + 1, 35));
+  EXPECT_EQ(edit->GetCaret(), 0u) << "a press before the first letter";
+  Move(CPoint(text.right - 1, 35));
+  EXPECT_EQ(edit->GetSelectedText(), "abcdefgh") << "dragging to the far right";
+  Move(CPoint(text.left + 1, 35));
+  Up(CPoint(text.left + 1, 35));
+  EXPECT_EQ(edit->GetSelectedText(), "");
+  Move(CPoint(text.right - 1, 35));
+  EXPECT_EQ(edit->GetSelectedText(), "") << "moves after the release select nothing";
+
+  // Shift+press extends from the caret; Shift+arrows adjust the selection.
+  auto& system = vela::backend::WindowSystem::Get();
+  system.InjectKeyState(VK_SHIFT, true);
+  Down(CPoint(text.right - 1, 35));
+  Up(CPoint(text.right - 1, 35));
+  Key(VK_LEFT);
+  system.InjectKeyState(VK_SHIFT, false);
+  EXPECT_EQ(edit->GetSelectedText(), "abcdefg");
+  Type(U"Z");
+  EXPECT_EQ(edit->GetEditText(), "Zh");
+}
+
+TEST_F(ControlsEditTest, ClipboardKeysFollowTheFieldsRules) {
+  auto& system = vela::backend::WindowSystem::Get();
+  const struct {
+    const char* name;
+    std::function<void(MEdit*)> setup;
+    std::string clipboard;
+    std::string pasted;     // text after Ctrl+A, Ctrl+V
+    std::string copiedOut;  // clipboard after Ctrl+A, Ctrl+C
+  } cases[] = {
+      {"plain", [](MEdit*) {}, "new text", "new text", "start"},
+      {"first line only", [](MEdit*) {}, "line one\r\nline two", "line one", "start"},
+      {"digits only", [](MEdit* e) { e->SetNumberOnly(1); }, "1a2 3", "123", "start"},
+      {"limit", [](MEdit* e) { e->SetLimitText(6); }, "0123456789", "012345", "start"},
+      {"password stays inside", [](MEdit* e) { e->EnablePassWord(1); }, "secret", "secret", "(untouched)"},
+      {"key field takes no paste", [](MEdit* e) { e->EnableCharMessage(0); }, "x", "start", "start"},
+  };
+  system.InjectKeyState(VK_CONTROL, true);
+  for (const auto& c : cases) {
+    MEdit* edit = Make("start");
+    ASSERT_NE(edit, nullptr);
+    c.setup(edit);
+    Click(kInside);
+    ASSERT_TRUE(system.SetClipboardText("(untouched)")) << "the offscreen driver keeps a clipboard of its own";
+    Key('A');
+    Key('C');
+    EXPECT_EQ(system.GetClipboardText(), c.copiedOut) << c.name;
+    system.SetClipboardText(c.clipboard);
+    Key('A');
+    Key('V');
+    EXPECT_EQ(edit->GetEditText(), c.pasted) << c.name;
+    Manager().ClearControls();
+  }
+  MEdit* edit = Make("cut me");
+  Click(kInside);
+  Key('A');
+  Key('X');
+  system.InjectKeyState(VK_CONTROL, false);
+  EXPECT_EQ(edit->GetEditText(), "");
+  EXPECT_EQ(system.GetClipboardText(), "cut me");
+}
+
+TEST_F(ControlsEditTest, ALongLineScrollsSoTheCaretStaysInTheField) {
+  MEdit* edit = Make("");
+  ASSERT_NE(edit, nullptr);
+  edit->SetLimitText(200);
+  edit->SetEditBKColor(0x000000);
+  Click(kInside);
+  Type(std::u32string(60, U'W'));
+  Paint();
+  const CRect text = edit->GetTextRect();
+  // The caret is a bar of the text colour at the right end of the field,
+  // not somewhere past its edge.
+  auto caretColumns = [&](int from, int to) {
+    int columns = 0;
+    for (int x = from; x < to; ++x) columns += Count(CRect(x, text.top + 2, x + 1, text.bottom - 2), 0xFFFFFFFF) == text.Height() - 4;
+    return columns;
+  };
+  EXPECT_GE(caretColumns(text.right - 4, text.right), 1);
+  Key(VK_HOME);
+  Paint();
+  EXPECT_GE(caretColumns(text.left, text.left + 2), 1) << "Home scrolls back to the start";
+  EXPECT_EQ(edit->GetCaret(), 0u);
+}

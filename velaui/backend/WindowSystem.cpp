@@ -587,6 +587,18 @@ void WindowSystem::SetTextInput(bool on, const CRect& area) {
   SDL_StartTextInput();
 }
 
+std::string WindowSystem::GetClipboardText() const {
+  if (!m_impl->videoReady) return {};
+  char* text = SDL_GetClipboardText();  // never null; "" on failure
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+bool WindowSystem::SetClipboardText(const std::string& text) {
+  return m_impl->videoReady && SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 void WindowSystem::InjectMouse(HWND hwnd, UINT message, CPoint point, UINT flags, int wheelDelta) {
   if (message == WM_MOUSEWHEEL) {
     const CRect rect = GetWindowRect(hwnd);

@@ -118,6 +118,9 @@ class WindowSystem {
   void SetCursor(Cursor cursor);
   // Text input (for edit fields): on while a field has the focus.
   void SetTextInput(bool on, const CRect& area);
+  // The desktop clipboard's text (UTF-8); empty when it holds none.
+  std::string GetClipboardText() const;
+  bool SetClipboardText(const std::string& text);
 
   // For tests and tools: act as if the user did this in the window.
   void InjectMouse(HWND hwnd, UINT message, CPoint point, UINT flags, int wheelDelta = 0);

@@ -1,18 +1,27 @@
 #include "MEdit.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "ControlFactory.h"
 #include "MMessages.h"
 #include "MRender.h"
 #include "MSkinCache.h"
 #include "MUtf8.h"
+#include "Manager.h"
+#include "PaintManager.h"
+#include "backend/WindowSystem.h"
 
 using vela::Utf8Append;
 using vela::Utf8Sanitize;
 using vela::Utf8Truncate;
 
 namespace {
+vela::backend::WindowSystem& System() { return vela::backend::WindowSystem::Get(); }
+
 const bool kRegistered = ControlFactory::Register<MEdit>("MEdit");
 
 constexpr int kInset = 6;
@@ -51,7 +60,7 @@ MEdit::MEdit(MObject* parent, UINT id, CRect rect, const std::string& title, int
 
 void MEdit::SetEditText(const std::string& text) { m_text = Utf8Truncate(Utf8Sanitize(text), m_limit); }
 
-std::string MEdit::GetEditText() const { return m_editing ? Encode(m_buffer) : m_text; }
+std::string MEdit::GetEditText() const { return m_editing ? Encode(m_buffer.Text()) : m_text; }
 
 void MEdit::SetLimitText(int limit) { m_limit = std::max(0, limit); }
 
@@ -128,9 +137,11 @@ void MEdit::SetControlEnabled(int enabled) {
 
 void MEdit::OpenEdit() {
   if (m_editing || m_readOnly || !m_enabled) return;
-  m_buffer = Decode(m_text);
-  m_caret = m_buffer.size();
+  m_buffer.Reset(Decode(m_text));
+  m_scroll = 0;
   m_editing = true;
+  ScrollToCaret();
+  if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) System().SetTextInput(true, GetTextRect());
   UpdateControl(1, 0);
   SendMessageW(kNotifyEditStarted, 0, 0);
 }
@@ -138,8 +149,10 @@ void MEdit::OpenEdit() {
 void MEdit::CloseEdit() {
   if (!m_editing) return;
   m_editing = false;
-  const std::string edited = Encode(m_buffer);
-  m_buffer.clear();
+  m_selecting = false;
+  const std::string edited = Encode(m_buffer.Text());
+  m_buffer.Reset({});
+  if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) System().SetTextInput(false, CRect());
   if (edited != m_text) {
     m_text = edited;
     UpdateControl(1, 0);
@@ -150,6 +163,8 @@ void MEdit::CloseEdit() {
   }
   SendMessageW(kNotifyEditEnded, 0, 0);
 }
+
+std::string MEdit::GetSelectedText() const { return m_editing ? Encode(m_buffer.Selected()) : std::string(); }
 
 int MEdit::SetControlFocus(int focus) {
   MControlFont::SetControlFocus(focus);
@@ -169,49 +184,151 @@ LRESULT MEdit::OnWindowMessage(UINT message, WPARAM wParam, LPARAM) {
   const char32_t ch = static_cast<char32_t>(wParam);
   if (ch < 0x20 || ch == 0x7F) return 1;  // control characters come as keys
   if (m_numberOnly && (ch < U'0' || ch > U'9')) return 1;
-  if (static_cast<int>(m_buffer.size()) >= m_limit) return 1;
-  if (!m_multiLine && (ch == U'\n' || ch == U'\r')) return 1;
-  m_buffer.insert(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_caret), ch);
-  ++m_caret;
-  UpdateControl(1, 0);
+  InsertText(std::u32string(1, ch));
   return 1;
+}
+
+void MEdit::InsertText(std::u32string text) {
+  // A single line keeps what comes before the first line break, as a
+  // native single-line field does with pasted text.
+  if (!MultiLine()) text = text.substr(0, text.find_first_of(U"\r\n"));
+  std::erase_if(text, [this](char32_t ch) {
+    if (ch == U'\n') return false;
+    if (ch < 0x20 || ch == 0x7F) return true;
+    return m_numberOnly && (ch < U'0' || ch > U'9');
+  });
+  if (!m_buffer.Insert(text, static_cast<size_t>(m_limit))) return;
+  ScrollToCaret();
+  UpdateControl(1, 0);
 }
 
 int MEdit::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
   if (!m_editing) return MControlFont::OnControlKeyDown(key, repeat, modifiers);
-  switch (key) {
-    case VK_SPACE:
-      if (modifiers == 0) {
-        SendMessageW(kNotifyPressed, 0, 0);
-        SendMessageW(kNotifyClicked, 0, 0);
-      }
-      return 0;  // the character itself still arrives as WM_CHAR
-    case VK_BACK:
-      if (m_caret > 0) m_buffer.erase(--m_caret, 1);
-      break;
-    case VK_DELETE:
-      if (m_caret < m_buffer.size()) m_buffer.erase(m_caret, 1);
-      break;
-    case VK_LEFT:
-      if (m_caret > 0) --m_caret;
-      break;
-    case VK_RIGHT:
-      if (m_caret < m_buffer.size()) ++m_caret;
-      break;
-    case VK_HOME:
-      m_caret = 0;
-      break;
-    case VK_END:
-      m_caret = m_buffer.size();
-      break;
-    default:
-      return 0;
+  if (key == VK_SPACE) {
+    if (modifiers == 0) {
+      SendMessageW(kNotifyPressed, 0, 0);
+      SendMessageW(kNotifyClicked, 0, 0);
+    }
+    return 0;  // the character itself still arrives as WM_CHAR
   }
+  if (!EditingKey(key)) return 0;
+  ScrollToCaret();
   UpdateControl(1, 0);
   return 1;
 }
 
-int MEdit::OnControlMouseMove(UINT, CPoint) { return 0; }
+bool MEdit::EditingKey(UINT key) {
+  // The modifier code cannot tell Ctrl from Ctrl+Shift, so ask the keyboard.
+  const bool shift = System().IsKeyDown(VK_SHIFT);
+  const bool ctrl = System().IsKeyDown(VK_CONTROL);
+  switch (key) {
+    case VK_BACK:
+      // Backspace is a character for a native field: off with the others.
+      return m_charMessages && m_buffer.Backspace(ctrl);
+    case VK_DELETE:
+      if (shift && !ctrl) return ClipboardKey('X', shift, ctrl);
+      m_buffer.Delete(ctrl);
+      return true;
+    case VK_INSERT:
+      return ClipboardKey(ctrl ? 'C' : shift ? 'V' : 0, shift, ctrl);
+    case VK_LEFT:
+      m_buffer.MoveLeft(shift, ctrl);
+      return true;
+    case VK_RIGHT:
+      m_buffer.MoveRight(shift, ctrl);
+      return true;
+    case VK_HOME:
+      m_buffer.MoveTo(0, shift);
+      return true;
+    case VK_END:
+      m_buffer.MoveTo(m_buffer.Text().size(), shift);
+      return true;
+    case VK_RETURN:
+      if (!MultiLine() || !m_charMessages) return false;
+      InsertText(U"\n");
+      return true;
+    case 'A':
+      if (!ctrl || shift) return false;
+      m_buffer.SelectAll();
+      return true;
+    case 'C':
+    case 'X':
+    case 'V':
+      return ctrl && !shift && ClipboardKey(key, shift, ctrl);
+    default:
+      return false;
+  }
+}
+
+bool MEdit::ClipboardKey(UINT key, bool, bool) {
+  if (key == 'V') {
+    if (m_charMessages) InsertText(Decode(System().GetClipboardText()));
+    return true;
+  }
+  if (key != 'C' && key != 'X') return false;
+  // A password never leaves the field, as with a native password field.
+  if (m_password || !m_buffer.HasSelection()) return true;
+  System().SetClipboardText(Encode(m_buffer.Selected()));
+  if (key == 'X' && m_charMessages) m_buffer.Backspace(false);
+  return true;
+}
+
+int MEdit::TextX(size_t i) {
+  const MFont font = GetGDIFont();
+  const CRect rect = GetTextRect();
+  const std::u32string& text = m_buffer.Text();
+  const int before = MRender::GetTextBounds(font, Shown(text.substr(0, i))).cx;
+  if (MultiLine()) return before;
+  const int all = MRender::GetTextBounds(font, Shown(text)).cx;
+  // A line that fits keeps the field's alignment; a longer one scrolls.
+  const int room = rect.Width() - 1;
+  if (all > room) return before - m_scroll;
+  const int start = m_hAlign == 1 ? (room - all) / 2 : m_hAlign == 2 ? room - all : 0;
+  return start + before;
+}
+
+size_t MEdit::PositionAt(int x) {
+  const size_t length = m_buffer.Text().size();
+  if (MultiLine()) return length;
+  size_t best = 0;
+  int bestDistance = INT32_MAX;
+  for (size_t i = 0; i <= length; ++i) {
+    const int distance = std::abs(TextX(i) - x);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+void MEdit::ScrollToCaret() {
+  if (MultiLine()) return;
+  const MFont font = GetGDIFont();
+  const std::u32string& text = m_buffer.Text();
+  const int room = GetTextRect().Width() - 1;
+  const int all = MRender::GetTextBounds(font, Shown(text)).cx;
+  if (all <= room) {
+    m_scroll = 0;
+    return;
+  }
+  const int caret = MRender::GetTextBounds(font, Shown(text.substr(0, m_buffer.Caret()))).cx;
+  if (caret - m_scroll > room) m_scroll = caret - room;
+  if (caret < m_scroll) m_scroll = caret;
+  // After deleting at the end the field stays full rather than half empty.
+  m_scroll = std::clamp(m_scroll, 0, all - room);
+}
+
+int MEdit::OnControlMouseMove(UINT, CPoint point) {
+  // A press started the selection; the release ends it.
+  if (!m_selecting || !m_editing) return 0;
+  const size_t caret = m_buffer.Caret();
+  m_buffer.MoveTo(PositionAt(point.x - GetTextRect().left), true);
+  if (m_buffer.Caret() == caret) return 1;
+  ScrollToCaret();
+  UpdateControl(1, 0);
+  return 1;
+}
 
 int MEdit::OnControlLButtonDown(UINT, CPoint point) {
   if (!m_enabled || !m_rect.PtInRect(point)) return 0;
@@ -222,6 +339,12 @@ int MEdit::OnControlLButtonDown(UINT, CPoint point) {
     return 1;
   }
   OpenEdit();
+  if (m_editing) {
+    m_buffer.MoveTo(PositionAt(point.x - GetTextRect().left), System().IsKeyDown(VK_SHIFT));
+    m_selecting = true;
+    ScrollToCaret();
+    UpdateControl(1, 0);
+  }
   m_pressed = true;
   SendMessageW(kNotifyPressed, 0, 0);
   return 1;
@@ -231,7 +354,7 @@ int MEdit::OnControlLButtonUp(UINT, CPoint point) {
   if (!m_enabled) return 0;
   const bool icon = m_iconPressed && m_iconRect.PtInRect(point);
   const bool field = m_pressed && m_rect.PtInRect(point) && !m_iconRect.PtInRect(point);
-  m_iconPressed = m_pressed = false;
+  m_iconPressed = m_pressed = m_selecting = false;
   if (icon) SendMessageW(kNotifyIconReleased, 0, 0);
   if (field) SendMessageW(kNotifyClicked, 0, 0);
   return icon || field ? 1 : 0;
@@ -256,19 +379,35 @@ void MEdit::RenderState(MDC& cache, const CRect& slot, int editing) {
   }
   CRect text = GetTextRect();
   text.OffsetRect(dx, dy);
-  const UINT format = (m_hAlign == 1 ? kTextCenter : m_hAlign == 2 ? kTextRight : kTextLeft) |
-                      (m_multiLine ? kTextWordBreak | kTextTop : kTextVCenter | kTextSingleLine);
-  if (!editing) {
-    MRender::DrawText(cache, text, Shown(Decode(m_text)), m_textColour, GetGDIFont(), format);
+  const MFont font = GetGDIFont();
+  if (!editing || MultiLine()) {
+    const UINT format = (m_hAlign == 1 ? kTextCenter : m_hAlign == 2 ? kTextRight : kTextLeft) |
+                        (MultiLine() ? kTextWordBreak | kTextTop : kTextVCenter | kTextSingleLine);
+    if (editing && m_editBack != 0xFFFFFFFF) MRender::FillSolidRect(cache, text, m_editBack);
+    MRender::DrawText(cache, text, Shown(editing ? m_buffer.Text() : Decode(m_text)), m_textColour, font, format);
+    if (editing) {
+      // Multi-line fields show the caret after the text.
+      const int x = text.left + TextX(m_buffer.Text().size());
+      MRender::DrawColor(cache, CRect(x, text.top + 1, x + 1, std::min(text.bottom, text.top + m_fontSize + 3)), m_textColour);
+    }
     return;
   }
   if (m_editBack != 0xFFFFFFFF) MRender::FillSolidRect(cache, text, m_editBack);
-  const MFont font = GetGDIFont();
-  MRender::DrawText(cache, text, Shown(m_buffer), m_textColour, font, format);
-  // The caret: a one-pixel bar after the text before it (single line).
-  const std::string before = Shown(m_buffer.substr(0, m_caret));
-  const CSize all = MRender::GetTextBounds(font, Shown(m_buffer));
-  const int start = m_hAlign == 1 ? (text.Width() - all.cx) / 2 : m_hAlign == 2 ? text.Width() - all.cx : 0;
-  const int x = text.left + std::max(0, start) + MRender::GetTextBounds(font, before).cx;
+  cairo_t* cr = cache.Cairo();
+  cairo_save(cr);
+  cairo_rectangle(cr, text.left, text.top, text.Width(), text.Height());
+  cairo_clip(cr);
+  if (m_buffer.HasSelection()) {
+    const int from = text.left + TextX(m_buffer.SelectionStart());
+    const int to = text.left + TextX(m_buffer.SelectionEnd());
+    MRender::DrawColor(cache, CRect(from, text.top, to, text.bottom), Manager::GetSelectColor());
+  }
+  const std::string shown = Shown(m_buffer.Text());
+  const int left = text.left + TextX(0);
+  const int width = std::max(text.Width(), MRender::GetTextBounds(font, shown).cx + 1);
+  MRender::DrawText(cache, CRect(left, text.top, left + width, text.bottom), shown, m_textColour, font,
+                    kTextLeft | kTextVCenter | kTextSingleLine | kTextNoClip);
+  const int x = text.left + TextX(m_buffer.Caret());
   MRender::DrawColor(cache, CRect(x, text.top + 1, x + 1, text.bottom - 1), m_textColour);
+  cairo_restore(cr);
 }

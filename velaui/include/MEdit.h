@@ -4,14 +4,19 @@
 #include <string>
 
 #include "MControlFont.h"
+#include "EditBuffer.h"
 
 class MImage;
 
 // A text field. It shows its text and, while it has the focus (or after a
-// press on it), edits the text in place: characters arrive as WM_CHAR, the
-// caret moves with the arrow keys, Home and End. Editing starts with
-// kNotifyEditStarted and ends, when the field loses the focus, with
-// kNotifyEditEnded; the edited text replaces the stored text only then.
+// press on it), edits the text in place as a native field would: characters
+// arrive as WM_CHAR; a press places the caret and a drag selects; the arrow
+// keys, Home and End move (with Shift selecting, with Ctrl by words);
+// Ctrl+A selects all; Ctrl+C/X/V and Ctrl+Insert, Shift+Delete/Insert use the
+// desktop clipboard. A single line longer than the field scrolls to keep the
+// caret in view. Editing starts with kNotifyEditStarted and ends, when the
+// field loses the focus, with kNotifyEditEnded; the edited text replaces the
+// stored text only then.
 // An optional icon at the right edge sends kNotifyItemButton on a press and
 // kNotifyIconReleased on the release.
 class MEdit : public MControlFont {
@@ -53,6 +58,9 @@ class MEdit : public MControlFont {
   CRect GetTextRect() const;
   void SetTipInfo(const std::string& tip);
   bool IsEditFocused() const { return m_editing; }
+  // While editing: the caret and the selected range, in characters.
+  size_t GetCaret() const { return m_buffer.Caret(); }
+  std::string GetSelectedText() const;
 
  private:
   void OpenEdit();
@@ -60,10 +68,20 @@ class MEdit : public MControlFont {
   void PlaceIcon();
   std::string Shown(const std::u32string& text) const;
   void RenderState(MDC& cache, const CRect& slot, int editing);
+  bool EditingKey(UINT key);
+  bool ClipboardKey(UINT key, bool shift, bool ctrl);
+  void InsertText(std::u32string text);
+  // Single-line geometry while editing: x of the text before position `i`
+  // relative to the text rectangle's left edge, after scrolling.
+  int TextX(size_t i);
+  size_t PositionAt(int x);
+  void ScrollToCaret();
+  bool MultiLine() const { return m_multiLine != 0; }
 
   std::string m_text;
-  std::u32string m_buffer;  // while editing
-  size_t m_caret = 0;
+  EditBuffer m_buffer;  // while editing
+  int m_scroll = 0;     // pixels of a long single line scrolled out on the left
+  bool m_selecting = false;
   bool m_editing = false;
   int m_limit = 120;
   int m_numberOnly = 0;
