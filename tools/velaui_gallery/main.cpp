@@ -1,9 +1,12 @@
 // velaui-gallery: a dialog showing what the library draws from the skin:
 // text in Latin and Chinese script, pictures, nine-patch frames in their
-// states, the keyboard picture and the message overlay.
+// states, every standard control, the keyboard picture, the message overlay
+// and the two pop-ups (the combo box's drop-down and a menu).
 //
-//   velaui-gallery                      opens the dialog in a window
-//   velaui-gallery --screenshot FILE    renders it off-screen into a PNG
+//   velaui-gallery                      opens the dialog in a window; a right
+//                                       click opens the menu
+//   velaui-gallery --screenshot FILE    renders it off-screen into a PNG, with
+//                                       the pop-ups open over it
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,8 @@
 #include "MTabCtrl.h"
 #include "MTabLayout.h"
 #include "MText.h"
+#include "MenuItem.h"
+#include "MenuWnd.h"
 
 namespace {
 
@@ -67,8 +72,33 @@ class Picture : public MControlFont {
   int m_corner;
 };
 
+constexpr UINT kMenuMessage = 0x8001;
+
 class GalleryDlg : public MDialog {
  public:
+  MComboBox* Combo() const { return m_combo; }
+  MEdit* Edit() const { return m_edit; }
+
+  // The menu the program opens on a key, with a check item and a disabled
+  // line added to show those looks.
+  MenuWnd* OpenMenu(CPoint screenPoint) {
+    m_menu = std::make_unique<MenuWnd>(this);
+    if (!m_menu->Create(GetSafeHwnd(), screenPoint, kMenuMessage, "", 30, 200, kBackFrame)) return nullptr;
+    m_menu->AddMenu("Copy key 复制按键", 606);
+    m_menu->AddMenu("Paste key", 608);
+    m_menu->AddSeparator(0);
+    m_menu->AddMenu("Show key names", 609, "", 1)->SetCheck(1);
+    m_menu->AddMenu("Reset to default", 607)->SetEnabled(0);
+    return m_menu.get();
+  }
+
+  LRESULT OnRButtonUp(UINT, CPoint point) override {
+    CRect window;
+    GetWindowRect(window);
+    OpenMenu(CPoint(window.left + point.x, window.top + point.y));
+    return 0;
+  }
+
   void InitUI(CRect client) override {
     EnableWndDrag(1);
     UINT id = 100;
@@ -134,15 +164,16 @@ class GalleryDlg : public MDialog {
       if (i == 2) colour->SetCheck(1);
     }
 
-    auto* slider = Make<MSlider>("MSlider", id++, CRect(360, 180, 640, 216), "");
+    auto* slider = Make<MSlider>("MSlider", id++, CRect(360, 172, 640, 222), "Speed ");
+    slider->SetTextColor(0xFFB4C8D2);
     slider->SetImage("img_slider_back.png", 1);
     slider->SetThumbImage("img_thumb.png");
     slider->SetMaxProgress(4);
     slider->SetProgress(3);
-    auto* edit = Make<MEdit>("MEdit", id++, CRect(360, 230, 640, 262), "");
+    auto* edit = m_edit = Make<MEdit>("MEdit", id++, CRect(360, 230, 640, 262), "");
     edit->SetImage("img_edit.png", 1);
     edit->SetEditText("Profile 1 · 配置 1");
-    auto* combo = Make<MComboBox>("MComboBox", id++, CRect(360, 276, 640, 314), "");
+    auto* combo = m_combo = Make<MComboBox>("MComboBox", id++, CRect(360, 276, 640, 314), "");
     combo->SetImage("img_combobox.png", 4);
     combo->AddItem("English (United States)");
     combo->AddItem("简体中文");
@@ -170,7 +201,68 @@ class GalleryDlg : public MDialog {
   MControlFont* Add(std::unique_ptr<MControlFont> control) {
     return static_cast<MControlFont*>(GetPaintManager().AddControl(std::move(control), 1));
   }
+
+  MComboBox* m_combo = nullptr;
+  MEdit* m_edit = nullptr;
+  std::unique_ptr<MenuWnd> m_menu;
 };
+
+void Pointer(MWindow& window, UINT message, CPoint point) {
+  window.SendMessageW(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(point.x, point.y));
+}
+
+// Paints a pop-up and copies it over the dialog's frame where it lies on
+// the screen.
+bool DrawPopupOver(MDC& frame, const CRect& dialog, MDialog& popup) {
+  CRect rect;
+  if (!popup.GetWindowRect(rect)) return false;
+  popup.InvalidateRect(nullptr, false);
+  if (!popup.GetPaintManager().OnPaint()) return false;
+  frame.Blit(*popup.GetPaintManager().GetLastFrame(), rect.left - dialog.left, rect.top - dialog.top);
+  return true;
+}
+
+// The shot with the pop-ups open as a user would open them: a click on the
+// combo box with the pointer on its second row, and a menu with a hovered
+// line. Each pop-up is drawn right after it opens, since opening the next
+// one takes the focus away and closes it.
+bool Screenshot(GalleryDlg& dialog, const char* path) {
+  CRect window;
+  dialog.GetWindowRect(window);
+  dialog.InvalidateRect(nullptr, false);
+  if (!dialog.GetPaintManager().OnPaint()) return false;
+  MDC frame(window.Width(), window.Height());
+  frame.Blit(*dialog.GetPaintManager().GetLastFrame(), 0, 0);
+
+  MenuWnd* menu = dialog.OpenMenu(CPoint(window.left + 700, window.top + 430));
+  if (!menu) return false;
+  Pointer(*menu, WM_MOUSEMOVE, CPoint(40, 6 + 35 + 17));
+  if (!DrawPopupOver(frame, window, *menu)) return false;
+
+  const CRect combo = dialog.Combo()->GetRect();
+  const CPoint centre(combo.left + combo.Width() / 2, combo.top + combo.Height() / 2);
+  for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) Pointer(dialog, message, centre);
+  CComboBoxWnd* dropDown = dialog.Combo()->GetDropDown();
+  if (!dropDown) return false;
+  Pointer(*dropDown, WM_MOUSEMOVE, CPoint(40, 6 + 30 + 15));
+  // The combo shows its pressed look while its drop-down is open.
+  dialog.InvalidateRect(nullptr, false);
+  if (!dialog.GetPaintManager().OnPaint()) return false;
+  frame.Blit(*dialog.GetPaintManager().GetLastFrame(), combo, combo.left, combo.top);
+  if (!DrawPopupOver(frame, window, *dropDown)) return false;
+
+  // The edit field while text is being selected in it.
+  const CRect edit = dialog.Edit()->GetRect();
+  const CRect text = dialog.Edit()->GetTextRect();
+  Pointer(dialog, WM_MOUSEMOVE, CPoint(text.left + 1, centre.y));
+  Pointer(dialog, WM_MOUSEMOVE, CPoint(text.left + 1, (edit.top + edit.bottom) / 2));
+  Pointer(dialog, WM_LBUTTONDOWN, CPoint(text.left + 1, (edit.top + edit.bottom) / 2));
+  Pointer(dialog, WM_MOUSEMOVE, CPoint(text.left + 60, (edit.top + edit.bottom) / 2));
+  dialog.InvalidateRect(nullptr, false);
+  if (!dialog.GetPaintManager().OnPaint()) return false;
+  frame.Blit(*dialog.GetPaintManager().GetLastFrame(), edit, edit.left, edit.top);
+  return frame.SaveToPng(path);
+}
 
 }  // namespace
 
@@ -195,8 +287,7 @@ int main(int argc, char** argv) {
   dialog.SetMessage("Profile saved · 配置已保存", CRect(), kMsgInfo);
 
   if (screenshot) {
-    dialog.InvalidateRect(nullptr, false);
-    if (!dialog.GetPaintManager().OnPaint() || !dialog.GetPaintManager().GetLastFrame()->SaveToPng(screenshot)) {
+    if (!Screenshot(dialog, screenshot)) {
       std::fprintf(stderr, "velaui-gallery: cannot write %s\n", screenshot);
       return 1;
     }

@@ -27,6 +27,7 @@ const bool kRegistered = ControlFactory::Register<MEdit>("MEdit");
 constexpr int kInset = 6;
 constexpr int kIconMargin = 9;
 constexpr int kMargin = 3;
+constexpr int kFieldCorner = 6;
 
 std::u32string Decode(const std::string& text) {
   const std::string valid = Utf8Sanitize(text);
@@ -372,6 +373,9 @@ void MEdit::DrawControl(HDC& dc, CRect) {
 
 void MEdit::RenderState(MDC& cache, const CRect& slot, int editing) {
   const int dx = slot.left - m_rect.left, dy = slot.top - m_rect.top;
+  // A field given a skin picture stands on it, so it reads as a field
+  // before anyone clicks it.
+  DrawSkinFrame(cache, slot, 0, kFieldCorner);
   if (m_icon) {
     CRect icon = m_iconRect;
     icon.OffsetRect(dx, dy);
