@@ -67,6 +67,15 @@ TEST_F(ControlsPanelTest, ChildrenGetScrolledPointsWhileTheBarGetsTheWindowPoint
   EXPECT_EQ(bar->GetPos(), 159);
   EXPECT_EQ(panel->GetScrollOffset(), CSize(0, 159));
   EXPECT_TRUE(m_dialog.notes.empty());
+
+  // The thumb keeps following a drag that leaves the bar and the panel.
+  Move(CPoint(216, 80));
+  Down(CPoint(216, 80));
+  Move(CPoint(260, 190));
+  EXPECT_EQ(bar->GetPos(), 200);
+  Move(CPoint(5, 5));
+  Up(CPoint(5, 5));
+  EXPECT_EQ(bar->GetPos(), 0);
 }
 
 TEST_F(ControlsPanelTest, WheelMovesTheVerticalPositionByOneStepWithinTheRange) {

@@ -50,6 +50,7 @@ TEST_F(ControlsSliderTest, DragsReportEachNewValueAndAlwaysCommitOnRelease) {
       {"drag past the thumb's travel stops at the maximum", 0, {30, 60, 20 + 130},
        {{30, 8, 4, 0}, {30, 8, 10, 0}, {30, 2, 0, 0}}, 10},
       {"release without a change still commits", 0, {30}, {{30, 2, 0, 0}}, 0},
+      {"the drag follows the pointer out of the control", 0, {30, 280}, {{30, 8, 10, 0}, {30, 2, 0, 0}}, 10},
       {"moves within one value send nothing new", 3, {55, 56}, {{30, 2, 0, 0}}, 3},
   };
   for (const auto& c : cases) {
@@ -69,8 +70,8 @@ TEST_F(ControlsSliderTest, DragsReportEachNewValueAndAlwaysCommitOnRelease) {
 }
 
 TEST_F(ControlsSliderTest, DraggingLeftOfTheControlStopsAtTheMinimum) {
-  // A container keeps feeding moves to the child it pressed, wherever the
-  // pointer goes.
+  // The drag keeps following the pointer below and left of the control, as
+  // a captured native slider does.
   auto* slider = Make();
   ASSERT_NE(slider, nullptr);
   slider->SetMinProgress(2);
@@ -79,9 +80,11 @@ TEST_F(ControlsSliderTest, DraggingLeftOfTheControlStopsAtTheMinimum) {
   Down(CPoint(slider->GetThumbRect().left + 5, 30));
   ASSERT_TRUE(slider->IsDragging());
   m_dialog.notes.clear();
-  slider->OnControlMouseMove(MK_LBUTTON, CPoint(-40, 30));
+  Move(CPoint(2, 150));
   EXPECT_EQ(slider->GetProgress(), 2);
   EXPECT_EQ(m_dialog.notes, (std::vector<Note>{{30, 8, 2, 0}}));
+  Up(CPoint(2, 150));
+  EXPECT_FALSE(slider->IsDragging());
 }
 
 TEST_F(ControlsSliderTest, WheelStepsByOneInsideTheRangeOnly) {

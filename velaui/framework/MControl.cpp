@@ -404,6 +404,8 @@ int MControl::PositionItem2Value(const FS_POSITION_ITEM& item, int low, int high
 
 // ------------------------------------------------------------------ events
 
+bool MControl::TracksDragOutside() { return m_pressedInside && m_childTarget && m_childTarget->TracksDragOutside(); }
+
 int MControl::OnMouseMove(UINT flags, CPoint point) {
   if (!m_visible || !m_mouseResponse) return 0;
   const CPoint raw = point;

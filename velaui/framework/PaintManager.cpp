@@ -586,7 +586,12 @@ void PaintManager::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
   ClearTooltip();
-  if (m_leftPressed) return;
+  if (m_leftPressed) {
+    // The pressed control keeps the pointer only while it is inside, except
+    // for a slider or scroll bar being dragged, which follows it anywhere.
+    if (m_hover && m_hover->TracksDragOutside()) m_hover->OnMouseMove(flags, point);
+    return;
+  }
   MControl* hover = nullptr;
   for (MControl* control : GetControls()) {
     control->OnMouseMove(flags, point);

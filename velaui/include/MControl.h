@@ -79,6 +79,10 @@ class MControl : public MObject {
   virtual int OnControlTimer();
   virtual MDC* GetControlDropBitmap();
   virtual int OnControlMouseMove(UINT flags, CPoint point);
+  // Whether a drag held on this control (or on the child it was pressed on)
+  // keeps following the pointer outside the control, as a captured native
+  // slider or scroll bar does. Other controls see moves only inside them.
+  virtual bool TracksDragOutside();
   virtual int OnControlSetCursor(UINT flags, CPoint point);
   virtual int OnControlLButtonDown(UINT flags, CPoint point);
   virtual int OnControlLButtonUp(UINT flags, CPoint point);

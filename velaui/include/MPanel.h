@@ -19,6 +19,7 @@ class MScrollBar : public MControl {
   const char* GetClassNameW() override { return "MScrollBar"; }
   void DrawControl(HDC& dc, CRect paintRect) override;
   int OnControlMouseMove(UINT flags, CPoint point) override;
+  bool TracksDragOutside() override { return m_dragging; }
   int OnControlLButtonDown(UINT flags, CPoint point) override;
   int OnControlLButtonUp(UINT flags, CPoint point) override;
 

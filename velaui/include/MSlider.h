@@ -20,6 +20,7 @@ class MSlider : public MControlFont {
   void SetControlRect(CRect rect) override;
   void SetControlEnabled(int enabled) override;
   int OnControlMouseMove(UINT flags, CPoint point) override;
+  bool TracksDragOutside() override { return m_dragging; }
   int OnControlLButtonDown(UINT flags, CPoint point) override;
   int OnControlLButtonUp(UINT flags, CPoint point) override;
   int OnControlScroll(int bar, UINT down, CPoint point) override;
