@@ -19,12 +19,14 @@
 #include "CCheckButton.h"
 #include "CColorButton.h"
 #include "CGifPicture.h"
+#include "CImageButton.h"
 #include "CRadioButton.h"
 #include "CirclePalette.h"
 #include "MComboBox.h"
 #include "MControlFont.h"
 #include "MDialog.h"
 #include "MEdit.h"
+#include "MPicture.h"
 #include "MRender.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
@@ -121,8 +123,17 @@ class GalleryDlg : public MDialog {
       auto* icon = Add(std::make_unique<Picture>(this, id++, CRect(560 + 44 * i, 82, 596 + 44 * i, 118), 1, -1));
       icon->SetImage(icons[i], 3);
     }
-    auto* logo = Add(std::make_unique<Picture>(this, id++, CRect(20, 130, 52, 162), 0, -1));
+    auto* logo = static_cast<MPicture*>(CreateControl("MPicture", id++, CRect(20, 130, 52, 162), "", 1, 1));
     logo->SetImage("logo/logo.png", 1);
+    // The profile buttons, in their normal look, with the first one showing
+    // its tip on hover.
+    const char* profileButtons[] = {"imgbtn_add.png", "imgbtn_edit.png", "imgbtn_del.png", "imgbtn_import.png",
+                                    "imgbtn_export.png"};
+    for (int i = 0; i < 5; ++i) {
+      auto* button = static_cast<CImageButton*>(
+          CreateControl("CImageButton", id++, CRect(640 + 40 * i, 130, 672 + 40 * i, 162), "", 1, 1));
+      button->SetImage(profileButtons[i], 4);
+    }
     Add(std::make_unique<Label>(this, id++, CRect(62, 132, 600, 160), "Clavio K7 · 已连接 · Conectado", 16, 0xFFFFFFFF));
     auto* keyboard = Add(std::make_unique<Picture>(this, id++, CRect(20, 372, 1020, 702), 0, -1));
     keyboard->SetImage("kb_k7.png", 1);
