@@ -274,15 +274,25 @@ bool MEdit::ClipboardKey(UINT key, bool, bool) {
   return true;
 }
 
-int MEdit::TextX(size_t i) {
+const std::vector<int>& MEdit::CaretOffsets() {
+  const std::string shown = Shown(m_buffer.Text());
   const MFont font = GetGDIFont();
-  const CRect rect = GetTextRect();
-  const std::u32string& text = m_buffer.Text();
-  const int before = MRender::GetTextBounds(font, Shown(text.substr(0, i))).cx;
+  if (m_offsets.empty() || shown != m_offsetsText || font.family != m_offsetsFont.family ||
+      font.size != m_offsetsFont.size || font.style != m_offsetsFont.style) {
+    m_offsets = MRender::GetCaretOffsets(font, shown);
+    m_offsetsText = shown;
+    m_offsetsFont = font;
+  }
+  return m_offsets;
+}
+
+int MEdit::TextX(size_t i) {
+  const std::vector<int>& offsets = CaretOffsets();
+  const int before = offsets[std::min(i, offsets.size() - 1)];
   if (MultiLine()) return before;
-  const int all = MRender::GetTextBounds(font, Shown(text)).cx;
+  const int all = offsets.back();
   // A line that fits keeps the field's alignment; a longer one scrolls.
-  const int room = rect.Width() - 1;
+  const int room = GetTextRect().Width() - 1;
   if (all > room) return before - m_scroll;
   const int start = m_hAlign == 1 ? (room - all) / 2 : m_hAlign == 2 ? room - all : 0;
   return start + before;
@@ -305,15 +315,14 @@ size_t MEdit::PositionAt(int x) {
 
 void MEdit::ScrollToCaret() {
   if (MultiLine()) return;
-  const MFont font = GetGDIFont();
-  const std::u32string& text = m_buffer.Text();
+  const std::vector<int>& offsets = CaretOffsets();
   const int room = GetTextRect().Width() - 1;
-  const int all = MRender::GetTextBounds(font, Shown(text)).cx;
+  const int all = offsets.back();
   if (all <= room) {
     m_scroll = 0;
     return;
   }
-  const int caret = MRender::GetTextBounds(font, Shown(text.substr(0, m_buffer.Caret()))).cx;
+  const int caret = offsets[std::min(m_buffer.Caret(), offsets.size() - 1)];
   if (caret - m_scroll > room) m_scroll = caret - room;
   if (caret < m_scroll) m_scroll = caret;
   // After deleting at the end the field stays full rather than half empty.
@@ -408,7 +417,7 @@ void MEdit::RenderState(MDC& cache, const CRect& slot, int editing) {
   }
   const std::string shown = Shown(m_buffer.Text());
   const int left = text.left + TextX(0);
-  const int width = std::max(text.Width(), MRender::GetTextBounds(font, shown).cx + 1);
+  const int width = std::max(text.Width(), CaretOffsets().back() + 1);
   MRender::DrawText(cache, CRect(left, text.top, left + width, text.bottom), shown, m_textColour, font,
                     kTextLeft | kTextVCenter | kTextSingleLine | kTextNoClip);
   const int x = text.left + TextX(m_buffer.Caret());

@@ -130,6 +130,22 @@ CSize MRender::GetTextBounds(const MFont& font, UINT format, const std::string& 
 
 CSize MRender::GetTextBounds(const MFont& font, const std::string& text) { return GetTextBounds(font, 0, 0, text); }
 
+std::vector<int> MRender::GetCaretOffsets(const MFont& font, const std::string& text) {
+  const std::string clean = CleanText(text);
+  const Layout layout = MakeLayout(font, clean, kTextSingleLine, 0);
+  std::vector<int> offsets;
+  offsets.reserve(clean.size() + 1);
+  for (size_t i = 0; i < clean.size();) {
+    PangoRectangle position;
+    pango_layout_index_to_pos(layout.get(), static_cast<int>(i), &position);
+    offsets.push_back(PANGO_PIXELS(std::min(position.x, position.x + position.width)));
+    const auto lead = static_cast<unsigned char>(clean[i]);
+    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  offsets.push_back(clean.empty() ? 0 : LogicalExtents(layout.get()).width);
+  return offsets;
+}
+
 CPoint MRender::GetOriginPoint(int x, int y, int w, int h, int width, int height, UINT hAlign, UINT vAlign) {
   CPoint origin(x, y);
   if (hAlign == 1) origin.x = x + (w - width) / 2;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MControlFont.h"
 #include "EditBuffer.h"
@@ -76,11 +77,16 @@ class MEdit : public MControlFont {
   int TextX(size_t i);
   size_t PositionAt(int x);
   void ScrollToCaret();
+  // Caret offsets of the shown text, measured again only when it changed.
+  const std::vector<int>& CaretOffsets();
   bool MultiLine() const { return m_multiLine != 0; }
 
   std::string m_text;
   EditBuffer m_buffer;  // while editing
   int m_scroll = 0;     // pixels of a long single line scrolled out on the left
+  std::vector<int> m_offsets;
+  std::string m_offsetsText;
+  MFont m_offsetsFont;
   bool m_selecting = false;
   bool m_editing = false;
   int m_limit = 120;

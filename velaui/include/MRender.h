@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MDC.h"
 #include "MImage.h"
@@ -165,6 +166,11 @@ class MRender {
   static CSize GetTextBounds(const MFont& font, UINT format, const std::string& text);
   static CSize GetTextBounds(const MFont& font, UINT format, int maxWidth, const std::string& text);
   static CSize GetTextBounds(const MFont& font, const std::string& text);
+  // For a single line: the x offset of the caret before each character
+  // and, last, after the text (one layout for the whole line, so callers
+  // that place a caret need not measure every prefix). The text is cut at
+  // its first NUL, as when drawn.
+  static std::vector<int> GetCaretOffsets(const MFont& font, const std::string& text);
 
   // Top-left point that places a width × height item in the rectangle:
   // hAlign 1 centres, 2 right-aligns, anything else left-aligns; vAlign 4

@@ -1,0 +1,120 @@
+// The standard controls under the pointer and the keyboard: what one step
+// of a slider drag, one keystroke in an edit field, one move of a mouse
+// selection and one opening of a combo box's drop-down (window and first
+// paint) cost, each with the repaint it causes. Every paint of a window
+// ends with the fixed 15 ms pause that caps its repaint rate, so read the
+// processor time.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "MComboBox.h"
+#include "MDialog.h"
+#include "MEdit.h"
+#include "MSlider.h"
+
+namespace {
+
+// Off-screen windows: no display needed.
+const bool kOffscreen = [] { return setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0; }();
+
+struct ControlsRig {
+  ControlsRig() {
+    dialog.Create(nullptr, "BenchDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 800, 400));
+    slider = static_cast<MSlider*>(dialog.CreateControl("MSlider", 10, CRect(20, 20, 420, 56), "Speed ", 1, 1));
+    slider->SetImage("img_slider_back.png", 1);
+    slider->SetThumbImage("img_thumb.png");
+    edit = static_cast<MEdit*>(dialog.CreateControl("MEdit", 11, CRect(20, 80, 320, 112), "", 1, 1));
+    combo = static_cast<MComboBox*>(dialog.CreateControl("MComboBox", 12, CRect(20, 140, 320, 178), "", 1, 1));
+    for (const char* item : {"33ms", "66ms", "99ms", "English", "简体中文", "Português"}) combo->AddItem(item);
+    Paint(nullptr);
+  }
+  void Pointer(UINT message, int x, int y) {
+    dialog.SendMessageW(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+  }
+  void Paint(const CRect* rect) {
+    dialog.InvalidateRect(rect, false);
+    dialog.GetPaintManager().OnPaint();
+  }
+  MDialog dialog;
+  MSlider* slider = nullptr;
+  MEdit* edit = nullptr;
+  MComboBox* combo = nullptr;
+};
+
+void BM_SliderDragStep(benchmark::State& state) {
+  ControlsRig rig;
+  const CRect thumb = rig.slider->GetThumbRect();
+  rig.Pointer(WM_MOUSEMOVE, thumb.left + 5, thumb.top + 5);
+  rig.Pointer(WM_LBUTTONDOWN, thumb.left + 5, thumb.top + 5);
+  const CRect rect = rig.slider->GetRect();
+  int i = 0;
+  for (auto _ : state) {
+    // Every step lands on another value, so the slider rebuilds its look.
+    rig.Pointer(WM_MOUSEMOVE, (i++ % 2) ? rect.left + 40 : rect.right - 40, rect.top + 10);
+    rig.Paint(&rect);
+  }
+  benchmark::DoNotOptimize(rig.slider->GetProgress());
+}
+BENCHMARK(BM_SliderDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_EditKeystroke(benchmark::State& state) {
+  ControlsRig rig;
+  rig.edit->SetEditText(std::string(static_cast<size_t>(state.range(0)), 'W'));
+  const CRect rect = rig.edit->GetRect();
+  rig.Pointer(WM_MOUSEMOVE, rect.left + 10, rect.top + 10);
+  rig.Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
+  rig.Pointer(WM_LBUTTONUP, rect.left + 10, rect.top + 10);
+  int i = 0;
+  for (auto _ : state) {
+    if (i++ % 2) {
+      rig.dialog.SendMessageW(WM_CHAR, U'a', 1);
+    } else {
+      rig.dialog.SendMessageW(WM_KEYDOWN, VK_BACK, 1);
+    }
+    rig.Paint(&rect);
+  }
+}
+BENCHMARK(BM_EditKeystroke)->Arg(10)->Arg(119)->Unit(benchmark::kMicrosecond);
+
+void BM_EditSelectionMove(benchmark::State& state) {
+  ControlsRig rig;
+  rig.edit->SetEditText(std::string(static_cast<size_t>(state.range(0)), 'W'));
+  const CRect rect = rig.edit->GetRect();
+  rig.Pointer(WM_MOUSEMOVE, rect.left + 10, rect.top + 10);
+  rig.Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
+  int i = 0;
+  for (auto _ : state) {
+    rig.Pointer(WM_MOUSEMOVE, (i++ % 2) ? rect.left + 60 : rect.right - 60, rect.top + 10);
+    rig.Paint(&rect);
+  }
+}
+BENCHMARK(BM_EditSelectionMove)->Arg(10)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+void BM_ComboOpenAndPick(benchmark::State& state) {
+  ControlsRig rig;
+  const CRect rect = rig.combo->GetRect();
+  int i = 0;
+  for (auto _ : state) {
+    rig.Pointer(WM_MOUSEMOVE, rect.left + 10, rect.top + 10);
+    rig.Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
+    rig.Pointer(WM_LBUTTONUP, rect.left + 10, rect.top + 10);
+    CComboBoxWnd* dropDown = rig.combo->GetDropDown();
+    if (!dropDown) {
+      state.SkipWithError("the drop-down did not open");
+      break;
+    }
+    dropDown->InvalidateRect(nullptr, false);
+    dropDown->GetPaintManager().OnPaint();
+    const CPoint row(30, 6 + 30 * (i++ % 5) + 15);
+    dropDown->SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(row.x, row.y));
+    dropDown->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    dropDown->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(row.x, row.y));
+    // The pick posts the drop-down's close; the next opening destroys it.
+  }
+}
+BENCHMARK(BM_ComboOpenAndPick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
