@@ -16,17 +16,6 @@ CommandFamily FamilyOf(int deviceType) {
   return CommandFamily::kNone;
 }
 
-bool LightPosition(const LightIndexMap& map, int keyCode, int& index) {
-  if (map.empty()) {
-    index = 0;
-    return true;
-  }
-  auto found = map.find(keyCode);
-  if (found == map.end() || found->second < 0 || found->second >= kLightPositions) return false;
-  index = found->second;
-  return true;
-}
-
 bool ReadFirmwareVersion(DeviceLink& link, uint16_t& version) {
   auto lock = link.Lock();
   const FeatureReport request = {kReportId, 0xFD, 0, 0, 0, 0, 0, 0};

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
+
+#include "keyboard_model/LightPositions.h"
 
 class DeviceLink;
 
@@ -15,19 +16,6 @@ enum class CommandFamily {
   kNone,            // 300 and above: the program sends nothing
 };
 CommandFamily FamilyOf(int deviceType);
-
-// Where each key's colour goes in the keyboard's tables: key code → light
-// index, rebuilt whenever a layout is loaded.
-using LightIndexMap = std::map<int, int>;
-
-// The tables the keyboard takes hold 110 positions.
-inline constexpr int kLightPositions = 110;
-
-// The light index of a key. With an empty map every key counts as index 0.
-// False when the key has no position: its code is missing from a non-empty
-// map, or its index lies outside the 110 positions the keyboard takes (such
-// keys are left out of every table rather than written anywhere else).
-bool LightPosition(const LightIndexMap& map, int keyCode, int& index);
 
 // The current colour of one key of the keyboard picture.
 struct KeyColour {

@@ -70,9 +70,8 @@ void KeyboardLayout::Clear() {
 }
 
 int KeyboardLayout::LightIndexOf(int code) const {
-  if (lightIndexes.empty()) return 0;
-  const auto it = lightIndexes.find(code);
-  return it == lightIndexes.end() ? kNoLightIndex : it->second;
+  int index = 0;
+  return LightPosition(lightIndexes, code, index) ? index : kNoLightIndex;
 }
 
 int KeyboardLayout::Cell(int row, int column) const {

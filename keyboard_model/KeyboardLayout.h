@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "keyboard_model/KeyboardPictureSink.h"
+#include "keyboard_model/LightPositions.h"
 
 class XmlDocument;
 struct ModelState;
@@ -53,7 +54,7 @@ struct KeyboardLayout {
   static constexpr int kGridRows = 8;
   static constexpr int kGridColumns = 32;
   static constexpr uint8_t kEmptyCell = 255;
-  static constexpr int kLightPositions = 110;
+  static constexpr int kLightPositions = ::kLightPositions;
   static constexpr int kNoLightIndex = -1;
 
   KeyRect pictureRect;  // xpos, ypos, xpos + width, ypos + height
@@ -62,7 +63,7 @@ struct KeyboardLayout {
   std::string image;
   int rowCount = 0;  // rows and columns of the grid the keys occupy
   int colCount = 0;
-  std::map<int, int> lightIndexes;  // key code → LED position 0–109
+  LightIndexMap lightIndexes;  // only positions 0–109 are kept
   // Key codes by cell, row by row; kEmptyCell where no key sits. Colour
   // streaming walks it with the music and screen colours.
   std::array<std::array<uint8_t, kGridColumns>, kGridRows> grid{};
@@ -72,10 +73,9 @@ struct KeyboardLayout {
   // No picture, no keys, an empty map and an empty grid.
   void Clear();
 
-  // The LED position of a key code: 0 for every key while the map is empty
-  // (a model without light indexes lights through position 0), the mapped
-  // position, or kNoLightIndex for a key the non-empty map lacks; callers
-  // skip such a key rather than write its colour anywhere.
+  // The LED position of a key code by the rule of LightPosition, or
+  // kNoLightIndex for a key without one; callers skip such a key rather
+  // than write its colour anywhere.
   int LightIndexOf(int code) const;
   // The key code in a cell; kEmptyCell for cells outside the grid.
   int Cell(int row, int column) const;
