@@ -38,6 +38,15 @@ struct ControlsRig {
     dialog.InvalidateRect(rect, false);
     dialog.GetPaintManager().OnPaint();
   }
+  // Fills the edit field with `length` characters and holds the left button
+  // down in it, which starts editing and a selection.
+  CRect PressInEdit(int64_t length) {
+    edit->SetEditText(std::string(static_cast<size_t>(length), 'W'));
+    const CRect rect = edit->GetRect();
+    Pointer(WM_MOUSEMOVE, rect.left + 10, rect.top + 10);
+    Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
+    return rect;
+  }
   MDialog dialog;
   MSlider* slider = nullptr;
   MEdit* edit = nullptr;
@@ -62,10 +71,7 @@ BENCHMARK(BM_SliderDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_EditKeystroke(benchmark::State& state) {
   ControlsRig rig;
-  rig.edit->SetEditText(std::string(static_cast<size_t>(state.range(0)), 'W'));
-  const CRect rect = rig.edit->GetRect();
-  rig.Pointer(WM_MOUSEMOVE, rect.left + 10, rect.top + 10);
-  rig.Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
+  const CRect rect = rig.PressInEdit(state.range(0));
   rig.Pointer(WM_LBUTTONUP, rect.left + 10, rect.top + 10);
   int i = 0;
   for (auto _ : state) {
@@ -81,10 +87,7 @@ BENCHMARK(BM_EditKeystroke)->Arg(10)->Arg(119)->Unit(benchmark::kMicrosecond);
 
 void BM_EditSelectionMove(benchmark::State& state) {
   ControlsRig rig;
-  rig.edit->SetEditText(std::string(static_cast<size_t>(state.range(0)), 'W'));
-  const CRect rect = rig.edit->GetRect();
-  rig.Pointer(WM_MOUSEMOVE, rect.left + 10, rect.top + 10);
-  rig.Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
+  const CRect rect = rig.PressInEdit(state.range(0));
   int i = 0;
   for (auto _ : state) {
     rig.Pointer(WM_MOUSEMOVE, (i++ % 2) ? rect.left + 60 : rect.right - 60, rect.top + 10);
