@@ -159,34 +159,77 @@ TEST_F(ControlsEditTest, ClipboardKeysFollowTheFieldsRules) {
     EXPECT_EQ(edit->GetEditText(), c.pasted) << c.name;
     Manager().ClearControls();
   }
-  MEdit* edit = Make("cut me");
-  Click(kInside);
-  Key('A');
-  Key('X');
-  system.InjectKeyState(VK_CONTROL, false);
-  EXPECT_EQ(edit->GetEditText(), "");
-  EXPECT_EQ(system.GetClipboardText(), "cut me");
+  for (const bool password : {false, true}) {
+    MEdit* edit = Make("cut me");
+    edit->EnablePassWord(password ? 1 : 0);
+    Click(kInside);
+    system.SetClipboardText("(untouched)");
+    Key('A');
+    Key('X');
+    EXPECT_EQ(edit->GetEditText(), password ? "cut me" : "") << password;
+    EXPECT_EQ(system.GetClipboardText(), password ? "(untouched)" : "cut me") << password;
+    Manager().ClearControls();
+  }
 }
 
 TEST_F(ControlsEditTest, ALongLineScrollsSoTheCaretStaysInTheField) {
-  MEdit* edit = Make("");
-  ASSERT_NE(edit, nullptr);
-  edit->SetLimitText(200);
-  edit->SetEditBKColor(0x000000);
-  Click(kInside);
-  Type(std::u32string(60, U'W'));
-  Paint();
-  const CRect text = edit->GetTextRect();
-  // The caret is a bar of the text colour at the right end of the field,
-  // not somewhere past its edge.
-  auto caretColumns = [&](int from, int to) {
-    int columns = 0;
-    for (int x = from; x < to; ++x) columns += Count(CRect(x, text.top + 2, x + 1, text.bottom - 2), 0xFFFFFFFF) == text.Height() - 4;
-    return columns;
+  // Sixty W are far wider than the 148-pixel text rectangle.
+  const std::string kLong(60, 'W');
+  auto make = [&] {
+    MEdit* edit = Make(kLong);
+    edit->SetLimitText(200);
+    edit->SetEditBKColor(0x000000);
+    return edit;
   };
-  EXPECT_GE(caretColumns(text.right - 4, text.right), 1);
-  Key(VK_HOME);
-  Paint();
-  EXPECT_GE(caretColumns(text.left, text.left + 2), 1) << "Home scrolls back to the start";
+  // Columns near x that hold the caret: a bar of the text colour as high as
+  // the text rectangle minus a pixel at each end.
+  auto caretNear = [&](MEdit* edit, int x) {
+    Paint();
+    const CRect text = edit->GetTextRect();
+    int columns = 0;
+    for (int c = std::max(text.left, x - 2); c < std::min(text.right, x + 3); ++c)
+      columns += Count(CRect(c, text.top + 2, c + 1, text.bottom - 2), 0xFFFFFFFF) == text.Height() - 4;
+    return columns > 0;
+  };
+
+  MEdit* edit = make();
+  const CRect text = edit->GetTextRect();
+  // The first press reads the line as it was shown, from its start.
+  Move(CPoint(text.left + 1, 35));
+  Down(CPoint(text.left + 1, 35));
   EXPECT_EQ(edit->GetCaret(), 0u);
+  // Dragging out of the field to the right selects to the end and scrolls.
+  Move(CPoint(text.right + 60, 90));
+  Up(CPoint(text.right + 60, 90));
+  EXPECT_EQ(edit->GetSelectedText(), kLong);
+  EXPECT_TRUE(caretNear(edit, text.right - 1));
+  Key(VK_BACK);
+  EXPECT_EQ(edit->GetEditText(), "");
+  // Deleting at the end keeps the field full: the caret stays right.
+  Type(std::u32string(60, U'W'));
+  for (int i = 0; i < 5; ++i) Key(VK_BACK);
+  EXPECT_TRUE(caretNear(edit, text.right - 1));
+  Key(VK_HOME);
+  EXPECT_TRUE(caretNear(edit, text.left));
+  EXPECT_FALSE(caretNear(edit, text.right - 1));
+  Manager().ClearControls();
+
+  // Opening by the keyboard (focus) shows the end of the line.
+  edit = make();
+  Manager().SetFocusControl(edit);
+  ASSERT_TRUE(edit->IsEditFocused());
+  EXPECT_TRUE(caretNear(edit, text.right - 1));
+}
+
+TEST_F(ControlsEditTest, MultiLineFieldsEditAtTheEnd) {
+  MEdit* edit = Make("one");
+  edit->EnableMultLine(1);
+  Click(kInside);
+  Key(VK_HOME);
+  Key(VK_LEFT);
+  Type(U"two");
+  Key(VK_RETURN);
+  Type(U"3");
+  Key(VK_BACK);
+  EXPECT_EQ(edit->GetEditText(), "onetwo\n");
 }

@@ -47,7 +47,11 @@ class ControlsTest : public ::testing::Test {
     ASSERT_TRUE(back.SaveToPng(m_dir.File("skins/theme1/bk.png").c_str()));
     ASSERT_EQ(m_dialog.LoadBKImage("bk.png"), 1);
   }
-  void TearDown() override { MSkinCache::SetModuleFolder(""); }
+  void TearDown() override {
+    MSkinCache::SetModuleFolder("");
+    // Modifiers a test held stay held for the whole process otherwise.
+    for (UINT key : {VK_SHIFT, VK_CONTROL, VK_MENU}) vela::backend::WindowSystem::Get().InjectKeyState(key, false);
+  }
 
   // A strip of `colours.size()` solid frames of w × h in the skin folder.
   void Strip(const std::string& name, int w, int h, const std::vector<ARGB>& colours) {

@@ -40,7 +40,9 @@ TEST(EditBuffer, EditsMoveAndSelectAsANativeFieldDoes) {
       {"a full field still replaces a selection", U"abcde", [](EditBuffer& b) { b.SelectAll(); b.Insert(U"12345678", 5); },
        U"12345", 5, 5, 5},
       {"a full field without a selection keeps everything", U"abcde",
-       [](EditBuffer& b) { b.MoveTo(0, false); b.MoveTo(2, true); b.MoveTo(2, false); EXPECT_FALSE(b.Insert(U"x", 5)); }, U"abcde", 2, 2, 2},
+       [](EditBuffer& b) { b.MoveTo(2, false); EXPECT_FALSE(b.Insert(U"x", 5)); }, U"abcde", 2, 2, 2},
+      {"ctrl+delete removes the word and the spaces after it", U"fixed  delay 10",
+       [](EditBuffer& b) { b.MoveTo(0, false); b.Delete(true); }, U"delay 10", 0, 0, 0},
       {"positions past the end are limited", U"ab", [](EditBuffer& b) { b.MoveTo(99, false); b.MoveRight(true, false); }, U"ab", 2, 2, 2},
       {"code points, not bytes", U"配置一", [](EditBuffer& b) { b.MoveLeft(false, false); b.Backspace(false); }, U"配一", 1, 1, 1},
   };

@@ -265,7 +265,6 @@ bool Screenshot(GalleryDlg& dialog, const char* path) {
   // The edit field while text is being selected in it.
   const CRect edit = dialog.Edit()->GetRect();
   const CRect text = dialog.Edit()->GetTextRect();
-  Pointer(dialog, WM_MOUSEMOVE, CPoint(text.left + 1, centre.y));
   Pointer(dialog, WM_MOUSEMOVE, CPoint(text.left + 1, (edit.top + edit.bottom) / 2));
   Pointer(dialog, WM_LBUTTONDOWN, CPoint(text.left + 1, (edit.top + edit.bottom) / 2));
   Pointer(dialog, WM_MOUSEMOVE, CPoint(text.left + 60, (edit.top + edit.bottom) / 2));

@@ -72,6 +72,7 @@ void MEdit::SetReadOnly(int on) {
 
 void MEdit::EnablePassWord(int on) {
   m_password = on ? 1 : 0;
+  m_revealCaret = m_editing;
   RequestRedraw();
 }
 
@@ -85,7 +86,10 @@ void MEdit::SetEditBKColor(COLORREF colour) {
   RequestRedraw();
 }
 
-void MEdit::SetEditFont(const std::string& name, int size) { SetFont(name, size, m_fontStyle); }
+void MEdit::SetEditFont(const std::string& name, int size) {
+  SetFont(name, size, m_fontStyle);
+  m_revealCaret = m_editing;
+}
 
 void MEdit::SetTipInfo(const std::string& tip) { SetTooltip(tip); }
 
@@ -109,10 +113,12 @@ void MEdit::PlaceIcon() {
 void MEdit::SetControlRect(CRect rect) {
   MControlFont::SetControlRect(rect);
   PlaceIcon();
+  m_revealCaret = m_editing;
 }
 
 void MEdit::SetTextRect(CRect rect) {
   m_textRect = rect;
+  m_revealCaret = m_editing;
   RequestRedraw();
 }
 
@@ -139,9 +145,11 @@ void MEdit::SetControlEnabled(int enabled) {
 void MEdit::OpenEdit() {
   if (m_editing || m_readOnly || !m_enabled) return;
   m_buffer.Reset(Decode(m_text));
+  // The line stays as it was shown until it is drawn, so a press that
+  // opened the field places the caret where the user pointed.
   m_scroll = 0;
+  m_revealCaret = true;
   m_editing = true;
-  ScrollToCaret();
   if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) System().SetTextInput(true, GetTextRect());
   UpdateControl(1, 0);
   SendMessageW(kNotifyEditStarted, 0, 0);
@@ -222,31 +230,40 @@ bool MEdit::EditingKey(UINT key) {
   // The modifier code cannot tell Ctrl from Ctrl+Shift, so ask the keyboard.
   const bool shift = System().IsKeyDown(VK_SHIFT);
   const bool ctrl = System().IsKeyDown(VK_CONTROL);
+  // Word steps would show where a password has its spaces.
+  const bool word = ctrl && !m_password;
+  if (MultiLine()) {
+    // A multi-line field edits at its end only: its caret is drawn there,
+    // and a caret inside wrapped lines would need the lines' own layout.
+    // Nothing in the program uses one.
+    if (key == VK_BACK) return m_charMessages && m_buffer.Backspace(false);
+    if (key == VK_RETURN && m_charMessages) {
+      InsertText(U"\n");
+      return true;
+    }
+    return (key == 'V' && ctrl && !shift) || (key == VK_INSERT && shift && !ctrl) ? ClipboardKey('V') : false;
+  }
   switch (key) {
     case VK_BACK:
       // Backspace is a character for a native field: off with the others.
-      return m_charMessages && m_buffer.Backspace(ctrl);
+      return m_charMessages && m_buffer.Backspace(word);
     case VK_DELETE:
-      if (shift && !ctrl) return ClipboardKey('X', shift, ctrl);
-      m_buffer.Delete(ctrl);
+      if (shift && !ctrl) return ClipboardKey('X');
+      m_buffer.Delete(word);
       return true;
     case VK_INSERT:
-      return ClipboardKey(ctrl ? 'C' : shift ? 'V' : 0, shift, ctrl);
+      return ClipboardKey(ctrl ? 'C' : shift ? 'V' : 0);
     case VK_LEFT:
-      m_buffer.MoveLeft(shift, ctrl);
+      m_buffer.MoveLeft(shift, word);
       return true;
     case VK_RIGHT:
-      m_buffer.MoveRight(shift, ctrl);
+      m_buffer.MoveRight(shift, word);
       return true;
     case VK_HOME:
       m_buffer.MoveTo(0, shift);
       return true;
     case VK_END:
       m_buffer.MoveTo(m_buffer.Text().size(), shift);
-      return true;
-    case VK_RETURN:
-      if (!MultiLine() || !m_charMessages) return false;
-      InsertText(U"\n");
       return true;
     case 'A':
       if (!ctrl || shift) return false;
@@ -255,13 +272,13 @@ bool MEdit::EditingKey(UINT key) {
     case 'C':
     case 'X':
     case 'V':
-      return ctrl && !shift && ClipboardKey(key, shift, ctrl);
+      return ctrl && !shift && ClipboardKey(key);
     default:
       return false;
   }
 }
 
-bool MEdit::ClipboardKey(UINT key, bool, bool) {
+bool MEdit::ClipboardKey(UINT key) {
   if (key == 'V') {
     if (m_charMessages) InsertText(Decode(System().GetClipboardText()));
     return true;
@@ -286,34 +303,41 @@ const std::vector<int>& MEdit::CaretOffsets() {
   return m_offsets;
 }
 
-int MEdit::TextX(size_t i) {
-  const std::vector<int>& offsets = CaretOffsets();
-  const int before = offsets[std::min(i, offsets.size() - 1)];
-  if (MultiLine()) return before;
-  const int all = offsets.back();
+MEdit::Line MEdit::LineGeometry() {
+  Line line{&CaretOffsets(), 0};
+  if (MultiLine()) return line;
+  const int all = line.offsets->back();
   // A line that fits keeps the field's alignment; a longer one scrolls.
-  const int room = GetTextRect().Width() - 1;
-  if (all > room) return before - m_scroll;
-  const int start = m_hAlign == 1 ? (room - all) / 2 : m_hAlign == 2 ? room - all : 0;
-  return start + before;
+  // The last pixel column is left for the caret after the text.
+  const int width = GetTextRect().Width();
+  if (all > width - 1) {
+    line.shift = -m_scroll;
+  } else if (m_hAlign == 1) {
+    line.shift = (width - all) / 2;
+  } else if (m_hAlign == 2) {
+    line.shift = width - 1 - all;
+  }
+  return line;
+}
+
+int MEdit::Line::X(size_t i) const { return shift + (*offsets)[std::min(i, offsets->size() - 1)]; }
+
+size_t MEdit::Line::PositionAt(int x) const {
+  // The nearest caret position; offsets grow along the line.
+  const auto after = std::lower_bound(offsets->begin(), offsets->end(), x - shift);
+  if (after == offsets->begin()) return 0;
+  if (after == offsets->end()) return offsets->size() - 1;
+  const auto before = after - 1;
+  return static_cast<size_t>((x - shift - *before <= *after - (x - shift) ? before : after) - offsets->begin());
 }
 
 size_t MEdit::PositionAt(int x) {
-  const size_t length = m_buffer.Text().size();
-  if (MultiLine()) return length;
-  size_t best = 0;
-  int bestDistance = INT32_MAX;
-  for (size_t i = 0; i <= length; ++i) {
-    const int distance = std::abs(TextX(i) - x);
-    if (distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
-  return best;
+  if (MultiLine()) return m_buffer.Text().size();
+  return LineGeometry().PositionAt(x - GetTextRect().left);
 }
 
 void MEdit::ScrollToCaret() {
+  m_revealCaret = false;
   if (MultiLine()) return;
   const std::vector<int>& offsets = CaretOffsets();
   const int room = GetTextRect().Width() - 1;
@@ -333,7 +357,14 @@ int MEdit::OnControlMouseMove(UINT, CPoint point) {
   // A press started the selection; the release ends it.
   if (!m_selecting || !m_editing) return 0;
   const size_t caret = m_buffer.Caret();
-  m_buffer.MoveTo(PositionAt(point.x - GetTextRect().left), true);
+  // Past either end of the field the selection runs to that end of the
+  // line, so a long line can be selected without waiting for it to scroll.
+  const CRect text = GetTextRect();
+  const size_t to = MultiLine()              ? m_buffer.Text().size()
+                    : point.x >= text.right ? m_buffer.Text().size()
+                    : point.x < text.left   ? 0
+                                            : PositionAt(point.x);
+  m_buffer.MoveTo(to, true);
   if (m_buffer.Caret() == caret) return 1;
   ScrollToCaret();
   UpdateControl(1, 0);
@@ -350,7 +381,7 @@ int MEdit::OnControlLButtonDown(UINT, CPoint point) {
   }
   OpenEdit();
   if (m_editing) {
-    m_buffer.MoveTo(PositionAt(point.x - GetTextRect().left), System().IsKeyDown(VK_SHIFT));
+    m_buffer.MoveTo(PositionAt(point.x), System().IsKeyDown(VK_SHIFT));
     m_selecting = true;
     ScrollToCaret();
     UpdateControl(1, 0);
@@ -393,34 +424,38 @@ void MEdit::RenderState(MDC& cache, const CRect& slot, int editing) {
   CRect text = GetTextRect();
   text.OffsetRect(dx, dy);
   const MFont font = GetGDIFont();
+  if (editing && m_revealCaret) ScrollToCaret();
   if (!editing || MultiLine()) {
     const UINT format = (m_hAlign == 1 ? kTextCenter : m_hAlign == 2 ? kTextRight : kTextLeft) |
                         (MultiLine() ? kTextWordBreak | kTextTop : kTextVCenter | kTextSingleLine);
     if (editing && m_editBack != 0xFFFFFFFF) MRender::FillSolidRect(cache, text, m_editBack);
     MRender::DrawText(cache, text, Shown(editing ? m_buffer.Text() : Decode(m_text)), m_textColour, font, format);
     if (editing) {
-      // Multi-line fields show the caret after the text.
-      const int x = text.left + TextX(m_buffer.Text().size());
-      MRender::DrawColor(cache, CRect(x, text.top + 1, x + 1, std::min(text.bottom, text.top + m_fontSize + 3)), m_textColour);
+      // Multi-line fields edit at the end of their text.
+      const CRect caret = MRender::GetCaretRect(font, text, format, Shown(m_buffer.Text()), m_buffer.Text().size());
+      CRect shown = caret;
+      shown.IntersectRect(caret, text);
+      MRender::DrawColor(cache, shown, m_textColour);
     }
     return;
   }
   if (m_editBack != 0xFFFFFFFF) MRender::FillSolidRect(cache, text, m_editBack);
+  const Line line = LineGeometry();
   cairo_t* cr = cache.Cairo();
   cairo_save(cr);
   cairo_rectangle(cr, text.left, text.top, text.Width(), text.Height());
   cairo_clip(cr);
   if (m_buffer.HasSelection()) {
-    const int from = text.left + TextX(m_buffer.SelectionStart());
-    const int to = text.left + TextX(m_buffer.SelectionEnd());
-    MRender::DrawColor(cache, CRect(from, text.top, to, text.bottom), Manager::GetSelectColor());
+    MRender::DrawColor(cache,
+                       CRect(text.left + line.X(m_buffer.SelectionStart()), text.top,
+                             text.left + line.X(m_buffer.SelectionEnd()), text.bottom),
+                       Manager::GetSelectColor());
   }
-  const std::string shown = Shown(m_buffer.Text());
-  const int left = text.left + TextX(0);
-  const int width = std::max(text.Width(), CaretOffsets().back() + 1);
-  MRender::DrawText(cache, CRect(left, text.top, left + width, text.bottom), shown, m_textColour, font,
+  const int left = text.left + line.X(0);
+  const int width = std::max(text.Width(), line.offsets->back() + 1);
+  MRender::DrawText(cache, CRect(left, text.top, left + width, text.bottom), Shown(m_buffer.Text()), m_textColour, font,
                     kTextLeft | kTextVCenter | kTextSingleLine | kTextNoClip);
-  const int x = text.left + TextX(m_buffer.Caret());
+  const int x = text.left + line.X(m_buffer.Caret());
   MRender::DrawColor(cache, CRect(x, text.top + 1, x + 1, text.bottom - 1), m_textColour);
   cairo_restore(cr);
 }

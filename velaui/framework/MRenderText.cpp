@@ -159,6 +159,25 @@ CPoint MRender::GetOriginPoint(const CRect& rect, int width, int height, UINT hA
   return GetOriginPoint(rect.left, rect.top, rect.Width(), rect.Height(), width, height, hAlign, vAlign);
 }
 
+CRect MRender::GetCaretRect(const MFont& font, const CRect& rect, UINT format, const std::string& text, size_t index) {
+  const std::string clean = CleanText(text);
+  const Layout layout = MakeLayout(font, clean, format, rect.Width());
+  const PangoRectangle logical = LogicalExtents(layout.get());
+  // The byte where the character `index` starts (the end after the last).
+  size_t byte = 0;
+  for (size_t i = 0; i < index && byte < clean.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(clean[byte]);
+    byte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  PangoRectangle caret;
+  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(std::min(byte, clean.size())), &caret, nullptr);
+  // Placed exactly as DrawText places the layout in `rect`.
+  const CPoint origin = GetOriginPoint(rect, logical.width, logical.height, format & 3, format & 12);
+  const int x = origin.x - logical.x + PANGO_PIXELS(caret.x);
+  const int y = origin.y - logical.y + PANGO_PIXELS(caret.y);
+  return {x, y, x + 1, y + std::max(1, PANGO_PIXELS(caret.height))};
+}
+
 CSize MRender::DrawText(MDC& dc, const CRect& rect, const std::string& text, ARGB colour, const MFont& font,
                         UINT format) {
   if (text.empty()) return {};

@@ -17,7 +17,6 @@ class CirclePalette : public MControlFont {
   void DrawControl(HDC& dc, CRect paintRect) override;
   void SetControlRect(CRect rect) override;
   int OnControlMouseMove(UINT flags, CPoint point) override;
-  bool TracksDragOutside() override { return m_dragging; }
   int OnControlLButtonDown(UINT flags, CPoint point) override;
   int OnControlLButtonUp(UINT flags, CPoint point) override;
 

@@ -34,6 +34,7 @@ class MEdit : public MControlFont {
   int OnControlLButtonDown(UINT flags, CPoint point) override;
   int OnControlLButtonUp(UINT flags, CPoint point) override;
   int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
+  bool TracksDragOutside() override { return m_selecting; }
 
   // Stores the text (cut to the limit); no repaint, as callers set it
   // before showing the field.
@@ -70,11 +71,19 @@ class MEdit : public MControlFont {
   std::string Shown(const std::u32string& text) const;
   void RenderState(MDC& cache, const CRect& slot, int editing);
   bool EditingKey(UINT key);
-  bool ClipboardKey(UINT key, bool shift, bool ctrl);
+  bool ClipboardKey(UINT key);
   void InsertText(std::u32string text);
-  // Single-line geometry while editing: x of the text before position `i`
-  // relative to the text rectangle's left edge, after scrolling.
-  int TextX(size_t i);
+  // Where the caret positions of a single line lie while editing, relative
+  // to the text rectangle's left edge: the measured offsets moved by the
+  // alignment or the scrolling.
+  struct Line {
+    const std::vector<int>* offsets;
+    int shift;
+    int X(size_t i) const;
+    size_t PositionAt(int x) const;
+  };
+  Line LineGeometry();
+  // The caret position nearest to window x.
   size_t PositionAt(int x);
   void ScrollToCaret();
   // Caret offsets of the shown text, measured again only when it changed.
@@ -88,6 +97,7 @@ class MEdit : public MControlFont {
   std::string m_offsetsText;
   MFont m_offsetsFont;
   bool m_selecting = false;
+  bool m_revealCaret = false;  // scroll to the caret before the next drawing
   bool m_editing = false;
   int m_limit = 120;
   int m_numberOnly = 0;

@@ -171,6 +171,10 @@ class MRender {
   // that place a caret need not measure every prefix). The text is cut at
   // its first NUL, as when drawn.
   static std::vector<int> GetCaretOffsets(const MFont& font, const std::string& text);
+  // The one-pixel-wide caret before character `index` (after the text when
+  // past its end) of `text` as DrawText(dc, rect, text, …, format) lays it
+  // out, wrapped lines included.
+  static CRect GetCaretRect(const MFont& font, const CRect& rect, UINT format, const std::string& text, size_t index);
 
   // Top-left point that places a width × height item in the rectangle:
   // hAlign 1 centres, 2 right-aligns, anything else left-aligns; vAlign 4
