@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include "MUtf8.h"
+
 namespace {
 
 // Calls `line` with every meaningful line and its number; stops at the first
@@ -102,12 +104,7 @@ std::string SkinFilePath(const std::string& name) {
 
 int TextColumns(const std::string& utf8) {
   int columns = 0;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += length;
+  for (const char32_t cp : vela::Utf8ToUtf32(utf8)) {
     const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
                       (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
                       (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||

@@ -862,15 +862,7 @@ static void Translate(WindowSystem& system, WindowSystem::Impl& impl, const SDL_
       const HWND hwnd = impl.focus ? impl.focus : windowOf(event.text.windowID);
       if (!enabled(hwnd)) return;
       // One WM_CHAR per character, as UTF-32 code points.
-      const std::string text = event.text.text;
-      for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
-        for (size_t k = 1; k < n && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-        out.push_back({hwnd, WM_CHAR, cp, 1});
-        i += n;
-      }
+      for (char32_t cp : vela::Utf8ToUtf32(event.text.text)) out.push_back({hwnd, WM_CHAR, cp, 1});
       break;
     }
     default:

@@ -58,13 +58,7 @@ void CColorButton::SetControlCheck(int check) {
 }
 
 void CColorButton::ResetGroupCheck() {
-  std::vector<MControl*> siblings;
-  if (auto* container = dynamic_cast<MControl*>(m_parent)) {
-    siblings = container->GetControls();
-  } else if (m_manager) {
-    siblings = m_manager->GetControls();
-  }
-  for (MControl* control : siblings) {
+  for (MControl* control : GetSiblings()) {
     if (control == this || !control->IsVisible() || !control->IsEnabled() || !control->IsClass(GetClassNameW())) {
       continue;
     }

@@ -32,13 +32,7 @@ void CRadioButton::Activate() {
 }
 
 void CRadioButton::ResetGroupCheck() {
-  std::vector<MControl*> siblings;
-  if (auto* container = dynamic_cast<MControl*>(m_parent)) {
-    siblings = container->GetControls();
-  } else if (m_manager) {
-    siblings = m_manager->GetControls();
-  }
-  for (MControl* control : siblings) {
+  for (MControl* control : GetSiblings()) {
     if (control == this || !control->IsClass(GetClassNameW())) continue;
     auto* radio = dynamic_cast<CRadioButton*>(control);
     if (radio && radio->m_group == m_group) radio->SetControlCheck(0);

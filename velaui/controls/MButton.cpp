@@ -11,7 +11,6 @@ using vela::backend::WindowSystem;
 namespace {
 const bool kRegistered = ControlFactory::Register<MButton>("MButton");
 
-constexpr ARGB kDisabledText = 0xFF808080;
 }  // namespace
 
 MButton::MButton(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)
@@ -97,6 +96,6 @@ void MButton::RenderState(MDC& cache, const CRect& slot, int state) {
     text.OffsetRect(slot.left, slot.top);
   }
   if (state == kPressed) text.OffsetRect(1, 1);
-  MRender::DrawText(cache, text, m_title, state == kDisabled ? kDisabledText : m_textColour, GetGDIFont(),
+  MRender::DrawText(cache, text, m_title, state == kDisabled ? kDisabledTextColour : m_textColour, GetGDIFont(),
                     kTextCenter | kTextVCenter);
 }

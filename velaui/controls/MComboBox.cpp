@@ -14,7 +14,6 @@ namespace {
 const bool kRegisteredCombo = ControlFactory::Register<MComboBox>("MComboBox");
 const bool kRegisteredList = ControlFactory::Register<CComboBoxList>("CComboBoxList");
 
-constexpr ARGB kDisabledText = 0xFF808080;
 constexpr COLORREF kDropBack = 0x130D09;
 constexpr COLORREF kDropBorder = 0x555028;
 constexpr int kDropFrame = 6;
@@ -368,6 +367,6 @@ void MComboBox::RenderState(MDC& cache, const CRect& slot, int state) {
   if (text.empty()) return;
   CRect rect = m_textRect;
   rect.OffsetRect(slot.left, slot.top);
-  MRender::DrawText(cache, rect, text, state == kDisabled ? kDisabledText : m_textColour, GetGDIFont(),
+  MRender::DrawText(cache, rect, text, state == kDisabled ? kDisabledTextColour : m_textColour, GetGDIFont(),
                     kTextLeft | kTextVCenter);
 }

@@ -15,7 +15,6 @@
 #include "PaintManager.h"
 #include "backend/WindowSystem.h"
 
-using vela::Utf8Append;
 using vela::Utf8Sanitize;
 using vela::Utf8Truncate;
 
@@ -29,25 +28,8 @@ constexpr int kIconMargin = 9;
 constexpr int kMargin = 3;
 constexpr int kFieldCorner = 6;
 
-std::u32string Decode(const std::string& text) {
-  const std::string valid = Utf8Sanitize(text);
-  std::u32string out;
-  for (size_t i = 0; i < valid.size();) {
-    const unsigned char c = static_cast<unsigned char>(valid[i]);
-    const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < length && i + k < valid.size(); ++k) cp = (cp << 6) | (valid[i + k] & 0x3F);
-    out.push_back(cp);
-    i += length;
-  }
-  return out;
-}
-
-std::string Encode(const std::u32string& text) {
-  std::string out;
-  for (char32_t cp : text) Utf8Append(out, cp);
-  return out;
-}
+std::u32string Decode(const std::string& text) { return vela::Utf8ToUtf32(text); }
+std::string Encode(const std::u32string& text) { return vela::Utf32ToUtf8(text); }
 }  // namespace
 
 MEdit::MEdit(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

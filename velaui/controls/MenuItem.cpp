@@ -6,7 +6,6 @@
 namespace {
 const bool kRegistered = ControlFactory::Register<MenuItem>("MenuItem");
 
-constexpr ARGB kDisabledText = 0xFF808080;
 constexpr ARGB kSeparator = 0xFF555555;
 // The check mark: a small filled square left of the text.
 constexpr int kMarkSize = 6;
@@ -119,7 +118,7 @@ void MenuItem::RenderState(MDC& cache, const CRect& slot, int state) {
                        CRect(frame * m_frameWidth, 0, (frame + 1) * m_frameWidth, m_frameHeight));
     x += m_frameWidth + 4;
   }
-  const ARGB text = state == kDisabled ? kDisabledText : 0xFFFFFFFF;
+  const ARGB text = state == kDisabled ? kDisabledTextColour : 0xFFFFFFFF;
   if (m_checkItem && m_check) {
     const int y = slot.top + (slot.Height() - kMarkSize) / 2;
     MRender::DrawColor(cache, CRect(slot.right - 4 - kMarkSize - 6, y, slot.right - 10, y + kMarkSize), text);

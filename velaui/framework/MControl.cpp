@@ -257,6 +257,11 @@ std::vector<MControl*> MControl::GetControls() {
   return all;
 }
 
+std::vector<MControl*> MControl::GetSiblings() {
+  if (auto* container = dynamic_cast<MControl*>(m_parent)) return container->GetControls();
+  return m_manager ? m_manager->GetControls() : std::vector<MControl*>{};
+}
+
 void MControl::RemoveControl(MControl* control) {
   std::unique_ptr<MControl> removed;
   for (auto* list : {&m_areas, &m_controls}) {

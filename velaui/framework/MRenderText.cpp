@@ -139,8 +139,7 @@ std::vector<int> MRender::GetCaretOffsets(const MFont& font, const std::string& 
     PangoRectangle position;
     pango_layout_index_to_pos(layout.get(), static_cast<int>(i), &position);
     offsets.push_back(PANGO_PIXELS(std::min(position.x, position.x + position.width)));
-    const auto lead = static_cast<unsigned char>(clean[i]);
-    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    i = vela::Utf8Next(clean, i);
   }
   offsets.push_back(clean.empty() ? 0 : LogicalExtents(layout.get()).width);
   return offsets;
@@ -164,13 +163,9 @@ CRect MRender::GetCaretRect(const MFont& font, const CRect& rect, UINT format, c
   const Layout layout = MakeLayout(font, clean, format, rect.Width());
   const PangoRectangle logical = LogicalExtents(layout.get());
   // The byte where the character `index` starts (the end after the last).
-  size_t byte = 0;
-  for (size_t i = 0; i < index && byte < clean.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(clean[byte]);
-    byte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  }
+  const size_t byte = vela::Utf8Truncate(clean, index).size();
   PangoRectangle caret;
-  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(std::min(byte, clean.size())), &caret, nullptr);
+  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(byte), &caret, nullptr);
   // Placed exactly as DrawText places the layout in `rect`.
   const CPoint origin = GetOriginPoint(rect, logical.width, logical.height, format & 3, format & 12);
   const int x = origin.x - logical.x + PANGO_PIXELS(caret.x);

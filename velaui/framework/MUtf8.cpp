@@ -99,6 +99,37 @@ std::string Utf8Sanitize(const std::string& text) {
   return out;
 }
 
+size_t Utf8Next(const std::string& text, size_t i) {
+  const size_t n = SequenceLength(text, i);
+  return i + (n ? n : 1);
+}
+
+std::u32string Utf8ToUtf32(const std::string& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = SequenceLength(text, i);
+    if (n == 0) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    const auto lead = static_cast<uint8_t>(text[i]);
+    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+std::string Utf32ToUtf8(const std::u32string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : text) Utf8Append(out, cp);
+  return out;
+}
+
 std::string Utf16ToUtf8(const char16_t* units, size_t count) {
   std::string out;
   out.reserve(count);

@@ -153,6 +153,9 @@ class MControl : public MObject {
   MControl* AddChild(std::unique_ptr<MControl> child, ListKind list = kControlList);
   MControl* GetControl(UINT id);
   std::vector<MControl*> GetControls();
+  // The controls beside this one, itself included: its container's
+  // children, or the window's top-level controls.
+  std::vector<MControl*> GetSiblings();
   virtual void RemoveControl(MControl* control);
   virtual void RemoveAllControl();
   MControl* GetFocusControl();

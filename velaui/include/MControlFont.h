@@ -12,6 +12,9 @@
 // (buttons: normal, hover, pressed, disabled).
 class MControlFont : public MControl {
  public:
+  // The grey of a disabled control's title.
+  static constexpr ARGB kDisabledTextColour = 0xFF808080;
+
   MControlFont(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled,
                int mouseResponse);
 

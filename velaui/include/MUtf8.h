@@ -25,6 +25,15 @@ void Utf8Append(std::string& out, char32_t codePoint);
 // `text` with every malformed sequence replaced by U+FFFD.
 std::string Utf8Sanitize(const std::string& text);
 
+// Index of the code point after the one at byte `i`; a malformed byte
+// counts as one code point.
+size_t Utf8Next(const std::string& text, size_t i);
+
+// Code points of `text`, each malformed byte as U+FFFD (as Utf8Sanitize
+// reads it), and back.
+std::u32string Utf8ToUtf32(const std::string& text);
+std::string Utf32ToUtf8(const std::u32string& text);
+
 // UTF-16 code units (in host order) to UTF-8; unpaired surrogates become
 // U+FFFD.
 std::string Utf16ToUtf8(const char16_t* units, size_t count);

@@ -1,0 +1,25 @@
+#include "MUtf8.h"
+
+#include <gtest/gtest.h>
+
+TEST(Utf8, CodePointsReadMalformedBytesAsSanitizeDoes) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::u32string codePoints;
+  } cases[] = {
+      {"ascii", "Key 1", U"Key 1"},
+      {"two, three and four bytes", "é配😀", U"é配😀"},
+      {"a cut sequence", "a\xE9\x85", U"a\uFFFD\uFFFD"},
+      {"an overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"an encoded surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vela::Utf8ToUtf32(c.text), c.codePoints) << c.name;
+    EXPECT_EQ(vela::Utf32ToUtf8(c.codePoints), vela::Utf8Sanitize(c.text)) << c.name;
+    EXPECT_EQ(vela::Utf8Length(c.text), c.codePoints.size()) << c.name;
+    size_t steps = 0;
+    for (size_t i = 0; i < c.text.size(); i = vela::Utf8Next(c.text, i)) ++steps;
+    EXPECT_EQ(steps, c.codePoints.size()) << c.name;
+  }
+}
