@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "MRender.h"
+#include "framework/MCairo.h"
 
 namespace {
 
@@ -15,14 +16,8 @@ constexpr ARGB kThumbColours[] = {0xFF3C4652, 0xFF56626F, 0xFF74828F, 0x803C4652
 
 void FillRoundedBar(cairo_t* cr, double x, double y, double w, double h, ARGB colour) {
   const double radius = std::min(w, h) / 2;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-  cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
-                        (colour >> 24) / 255.0);
+  vela::cairo::AddRoundedRectangle(cr, x, y, w, h, radius, radius);
+  vela::cairo::SetSourceArgb(cr, colour);
   cairo_fill(cr);
 }
 

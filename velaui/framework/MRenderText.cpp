@@ -6,6 +6,7 @@
 
 #include "MRender.h"
 #include "MUtf8.h"
+#include "framework/MCairo.h"
 #include "framework/MTextContext.h"
 
 namespace vela::text {
@@ -187,8 +188,7 @@ CSize MRender::DrawText(MDC& dc, const CRect& rect, const std::string& text, ARG
     cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
     cairo_clip(cr);
   }
-  cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
-                        AlphaOf(colour) / 255.0);
+  vela::cairo::SetSourceArgb(cr, colour);
   cairo_move_to(cr, origin.x - logical.x, origin.y - logical.y);
   pango_cairo_show_layout(cr, layout.get());
   cairo_restore(cr);
