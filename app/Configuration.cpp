@@ -1,11 +1,11 @@
 #include "app/Configuration.h"
 
 #include "Manager.h"
-#include "MPath.h"
+#include "base/Path.h"
 #include "app/ConfigurationView.h"
-#include "app/NumberText.h"
+#include "base/NumberText.h"
 #include "device/DeviceCatalogue.h"
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void ReadOptional(XmlDocument& doc, const char* element, const char* attribute, 
 
 bool ReadProductName(const std::string& programFolder) {
   XmlDocument doc;
-  if (!LoadDocument(doc, vela::JoinPath(programFolder, "config.xml"))) return false;
+  if (!LoadDocument(doc, JoinPath(programFolder, "config.xml"))) return false;
   if (!doc.FindElement("config") || !doc.EnterElement() || !doc.FindElement("software")) return false;
   const std::string name = doc.GetAttribute("name");
   if (name.empty()) return false;
@@ -42,10 +42,10 @@ Configuration::Configuration(std::string programFolder, ConfigurationView& view,
       m_catalogue(catalogue),
       m_openDatabase(std::move(openDatabase)) {}
 
-std::string Configuration::ConfigPath() const { return vela::JoinPath(m_programFolder, "config.xml"); }
+std::string Configuration::ConfigPath() const { return JoinPath(m_programFolder, "config.xml"); }
 
 std::string Configuration::ModelFilePath(const std::string& layoutName) const {
-  return vela::JoinPath(m_programFolder, "layouts/" + layoutName + ".xml");
+  return JoinPath(m_programFolder, "layouts/" + layoutName + ".xml");
 }
 
 void Configuration::Clear() {

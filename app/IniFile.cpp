@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "MUtf8.h"
+#include "base/Utf8.h"
 
 namespace {
 
@@ -37,16 +37,16 @@ std::string DecodeUtf16(const std::string& bytes, size_t start, bool bigEndian) 
     const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
     units.push_back(static_cast<char16_t>(lo | (hi << 8)));
   }
-  return vela::Utf16ToUtf8(units.data(), units.size());
+  return Utf16ToUtf8(units.data(), units.size());
 }
 
 }  // namespace
 
 std::string DecodeIniBytes(const std::string& bytes) {
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return vela::Utf8Sanitize(bytes.substr(3));
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8Sanitize(bytes.substr(3));
   if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) return DecodeUtf16(bytes, 2, false);
   if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) return DecodeUtf16(bytes, 2, true);
-  return vela::Utf8Sanitize(bytes);
+  return Utf8Sanitize(bytes);
 }
 
 bool ReadIniText(const std::string& path, std::string& text) {

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "MPath.h"
-#include "MUtf8.h"
+#include "base/Path.h"
+#include "base/Utf8.h"
 #include "app/IniFile.h"
 #include "app/ProgramFolders.h"
 #include "app/StoredSettings.h"
@@ -24,7 +24,7 @@ int GetLanguageId() { return g_languageId.load(); }
 void SetLanguageId(int id) { g_languageId.store(id); }
 
 std::string LanguageFilePath(int id) {
-  return vela::NormalizePath(GetProgramFolderWithSlash() + "language/" + std::to_string(id) + ".lan");
+  return NormalizePath(GetProgramFolderWithSlash() + "language/" + std::to_string(id) + ".lan");
 }
 
 std::string LanguageText(const std::string& section, int number) {
@@ -32,7 +32,7 @@ std::string LanguageText(const std::string& section, int number) {
   std::string value;
   if (!ReadIniText(LanguageFilePath(GetLanguageId()), text)) return {};
   if (!FindIniValue(text, section, std::to_string(number), value)) return {};
-  return vela::Utf8Truncate(value, kMaxTextLength);
+  return Utf8Truncate(value, kMaxTextLength);
 }
 
 int DecideLanguageId(int userUiLanguage) {

@@ -1,11 +1,8 @@
 #include "app/ProgramFolders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <mutex>
 
-#include "MPath.h"
+#include "base/Path.h"
 
 namespace {
 
@@ -20,11 +17,6 @@ Folders& State() {
   return folders;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 std::string GetProgramFolder() {
@@ -35,7 +27,7 @@ std::string GetProgramFolder() {
 std::string GetProgramFolderWithSlash() { return GetProgramFolder() + "/"; }
 
 void SetProgramFolder(const std::string& folder) {
-  std::string normal = vela::NormalizePath(folder);
+  std::string normal = NormalizePath(folder);
   if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   std::lock_guard<std::mutex> guard(State().lock);
   State().program = normal;
@@ -47,7 +39,7 @@ std::string GetDataFolder() {
 }
 
 void SetDataFolder(const std::string& folder) {
-  std::string normal = vela::NormalizePath(folder);
+  std::string normal = NormalizePath(folder);
   if (!normal.empty() && normal.back() != '/') normal.push_back('/');
   std::lock_guard<std::mutex> guard(State().lock);
   State().data = normal;
@@ -60,17 +52,5 @@ std::string ProgramFolderFromModulePath(const std::string& modulePath) {
 }
 
 std::string DataFolderFor(const std::string& dataHome, const std::string& productName) {
-  return vela::JoinPath(dataHome, SafeFileName(productName) + " Files") + "/";
-}
-
-bool EnsureDirectory(const std::string& path) {
-  if (path.empty()) return false;
-  if (IsDirectory(path)) return true;
-  // Create every prefix that ends just before a separator, then the whole
-  // path; errors on the way are left to the final check.
-  for (size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1)) {
-    mkdir(path.substr(0, i).c_str(), 0755);
-  }
-  if (mkdir(path.c_str(), 0755) == 0) return true;
-  return errno == EEXIST && IsDirectory(path);
+  return JoinPath(dataHome, SafeFileName(productName) + " Files") + "/";
 }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "MPath.h"
+#include "base/Folders.h"
+#include "base/Path.h"
 
 // The two folders the program works in, decided once at start-up and read
 // from any thread afterwards:
@@ -30,10 +31,3 @@ std::string ProgramFolderFromModulePath(const std::string& modulePath);
 // characters that would leave the data home ('/', NUL) and the names "." and
 // ".." are replaced.
 std::string DataFolderFor(const std::string& dataHome, const std::string& productName);
-
-// A name from a data file made safe to use as one file-name component.
-using vela::SafeFileName;
-
-// Creates the folder and every missing parent. True when the folder exists
-// afterwards.
-bool EnsureDirectory(const std::string& path);

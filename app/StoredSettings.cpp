@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Manager.h"
-#include "app/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/SettingsStore.h"
 
 namespace {

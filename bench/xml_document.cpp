@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "app/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = DecodeIniBytes(std::string(reinterpret_cast<const char*>(data), size));
-  if (!vela::Utf8IsValid(text)) __builtin_trap();
+  if (!Utf8IsValid(text)) __builtin_trap();
   std::string value;
   for (const char* key : {"2", "60", "701"}) {
-    if (FindIniValue(text, "KB.DIALOG", key, value) && !vela::Utf8IsValid(value)) __builtin_trap();
+    if (FindIniValue(text, "KB.DIALOG", key, value) && !Utf8IsValid(value)) __builtin_trap();
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "app/ConfigurationRecords.h"
 #include "keyboard_model/KeyboardLayout.h"
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

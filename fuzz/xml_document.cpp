@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "MUtf8.h"
-#include "profiles/XmlDocument.h"
-#include "profiles/XmlEncoding.h"
-#include "profiles/XmlResultLog.h"
+#include "base/Utf8.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlEncoding.h"
+#include "xml/XmlResultLog.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ void Check(bool condition) {
 }
 
 void CheckLog(const std::string& log) {
-  Check(vela::Utf8Length(log) <= XmlResultLog::kMaxCharacters);
-  Check(vela::Utf8IsValid(log));
+  Check(Utf8Length(log) <= XmlResultLog::kMaxCharacters);
+  Check(Utf8IsValid(log));
   Check(log.find('\n') == std::string::npos && log.find('\r') == std::string::npos);
 }
 
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   XmlResultLog log;
   uint32_t mark = 0;
-  const std::string text = xml::DecodeDocument(bytes, log, &mark);
-  Check(vela::Utf8IsValid(text));
+  const std::string text = xml::detail::DecodeDocument(bytes, log, &mark);
+  Check(Utf8IsValid(text));
   Check(text.find('\0') == std::string::npos);
   CheckLog(log.Text());
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk(doc, budget);
 
   // Unescaping valid text gives valid text.
-  Check(vela::Utf8IsValid(XmlDocument::Unescape(text.substr(0, 4096))));
+  Check(Utf8IsValid(XmlDocument::Unescape(text.substr(0, 4096))));
 
   // Edit inside the root, then read back what was written.
   XmlDocument edited;
@@ -93,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlResultLog loadLog;
     uint32_t written = 0;
     uint32_t found = 0;
-    const std::string file = xml::EncodeDocument(text, flags, saveLog, &written, nullptr);
+    const std::string file = xml::detail::EncodeDocument(text, flags, saveLog, &written, nullptr);
     Check(written == flags);
-    Check(xml::DecodeDocument(file, loadLog, &found) == text);
+    Check(xml::detail::DecodeDocument(file, loadLog, &found) == text);
     Check(found == flags);
   }
   // And through whatever the text declares.
   XmlResultLog saveLog;
-  const std::string file = xml::EncodeDocument(text, 0, saveLog, nullptr, nullptr);
+  const std::string file = xml::detail::EncodeDocument(text, 0, saveLog, nullptr, nullptr);
   CheckLog(saveLog.Text());
-  (void)xml::DecodeDocument(file, log, &mark);
+  (void)xml::detail::DecodeDocument(file, log, &mark);
   return 0;
 }

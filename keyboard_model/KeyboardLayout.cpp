@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "app/ConfigurationRecords.h"
-#include "app/NumberText.h"
-#include "profiles/XmlDocument.h"
+#include "base/NumberText.h"
+#include "xml/XmlDocument.h"
 
 namespace {
 

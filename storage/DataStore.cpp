@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "app/ProgramFolders.h"
+#include "base/Path.h"
 #include "storage/StatementHelpers.h"
 #include "storage/StoreLock.h"
 
-using namespace storage_detail;
+using namespace storage::detail;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "storage/StatementHelpers.h"
 #include "storage/StoreLock.h"
 
-using namespace storage_detail;
+using namespace storage::detail;
 
 namespace {
 

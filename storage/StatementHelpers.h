@@ -10,7 +10,7 @@
 #include "storage/SQLiteDB.h"
 #include "storage/SQLiteStatement.h"
 
-namespace storage_detail {
+namespace storage::detail {
 
 inline bool BindOne(SQLiteStatement& statement, int index, int value) {
   return statement.BindInt(index, value) == kSQLiteOk;
@@ -65,4 +65,4 @@ bool Atomically(SQLiteDB& db, Body body) {
   return false;
 }
 
-}  // namespace storage_detail
+}  // namespace storage::detail

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "MPath.h"
+#include "base/Folders.h"
+#include "base/Path.h"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ bool IsSingleLine(const std::string& text) { return text.find_first_of("\r\n") =
 FileSettingsStore::FileSettingsStore(std::string baseFolder) : m_base(std::move(baseFolder)) {}
 
 std::string FileSettingsStore::KeyFile(const std::string& product) const {
-  return vela::JoinPath(vela::JoinPath(m_base, vela::SafeFileName(product)), "settings");
+  return JoinPath(JoinPath(m_base, SafeFileName(product)), "settings");
 }
 
 SettingsStore::KeyState FileSettingsStore::OpenKey(const std::string& product) {
@@ -87,10 +88,7 @@ bool FileSettingsStore::CreateKey(const std::string& product) {
   std::lock_guard<std::mutex> guard(m_lock);
   const std::string path = KeyFile(product);
   const std::string folder = path.substr(0, path.find_last_of('/'));
-  for (size_t i = folder.find('/', 1); i != std::string::npos; i = folder.find('/', i + 1)) {
-    mkdir(folder.substr(0, i).c_str(), 0700);
-  }
-  mkdir(folder.c_str(), 0700);
+  if (!EnsureDirectory(folder, 0700)) return false;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   close(fd);

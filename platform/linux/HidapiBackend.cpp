@@ -8,7 +8,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "platform/linux/HidReportDescriptor.h"
 
 namespace platform {
@@ -21,7 +21,7 @@ int g_users = 0;
 std::string FirstLine(const wchar_t* text) {
   std::string out;
   if (!text) return out;
-  for (; *text && *text != L'\r' && *text != L'\n'; ++text) vela::Utf8Append(out, static_cast<char32_t>(*text));
+  for (; *text && *text != L'\r' && *text != L'\n'; ++text) Utf8Append(out, static_cast<char32_t>(*text));
   return out;
 }
 

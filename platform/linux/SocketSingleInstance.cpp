@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "MPath.h"
+#include "base/Path.h"
 
 namespace platform {
 
@@ -61,13 +61,13 @@ SocketSingleInstance::~SocketSingleInstance() {
 }
 
 std::string SocketSingleInstance::BasePath(const std::string& name) const {
-  std::string base = vela::JoinPath(m_runtime, vela::SafeFileName(name));
+  std::string base = JoinPath(m_runtime, SafeFileName(name));
   // Socket paths are limited to about a hundred bytes; a long product name
   // is replaced by its hash, which is just as unique for our purpose.
   if (base.size() + 6 >= sizeof(sockaddr_un::sun_path)) {
     char hashed[32];
     std::snprintf(hashed, sizeof hashed, "instance-%016llx", static_cast<unsigned long long>(Fnv1a(name)));
-    base = vela::JoinPath(m_runtime, hashed);
+    base = JoinPath(m_runtime, hashed);
   }
   return base;
 }

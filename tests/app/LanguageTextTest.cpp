@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "Manager.h"
 #include "app/IniFile.h"
 #include "app/LanguageText.h"
@@ -81,8 +81,8 @@ TEST_F(LanguageFiles, LongTextsAreCutTo259CharactersNeverInsideOne) {
   for (int i = 0; i < 300; ++i) longText += "é";
   WriteLanguage(1033, "[KB.DIALOG]\n2=" + longText + "\n");
   const std::string text = LanguageText("KB.DIALOG", 2);
-  EXPECT_EQ(vela::Utf8Length(text), 259u);
-  EXPECT_TRUE(vela::Utf8IsValid(text));
+  EXPECT_EQ(Utf8Length(text), 259u);
+  EXPECT_TRUE(Utf8IsValid(text));
 }
 
 TEST_F(LanguageFiles, MissingOrGarbageFilesGiveEmptyTextsAndValidUtf8) {

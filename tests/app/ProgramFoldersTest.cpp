@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "app/ProgramFolders.h"
 #include "support/TempDir.h"
@@ -31,22 +30,4 @@ TEST(ProgramFolders, FoldersAreStoredInOneFormWhateverTheCallerGives) {
   EXPECT_EQ(GetProgramFolderWithSlash(), "/opt/clavio/bin/");
   SetDataFolder("/home/u/Clavio Files");
   EXPECT_EQ(GetDataFolder(), "/home/u/Clavio Files/");
-}
-
-TEST(ProgramFolders, EnsureDirectoryCreatesEveryMissingParent) {
-  TempDir dir;
-  const std::string deep = dir.File("a/b/c/db");
-  EXPECT_TRUE(EnsureDirectory(deep));
-  struct stat st {};
-  ASSERT_EQ(stat(deep.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_TRUE(EnsureDirectory(deep)) << "an existing folder is fine";
-}
-
-TEST(ProgramFolders, EnsureDirectoryFailsWhenAFileIsInTheWay) {
-  TempDir dir;
-  dir.Write("blocker", "x");
-  EXPECT_FALSE(EnsureDirectory(dir.File("blocker")));
-  EXPECT_FALSE(EnsureDirectory(dir.File("blocker/db")));
-  EXPECT_FALSE(EnsureDirectory(""));
 }

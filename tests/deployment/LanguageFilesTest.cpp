@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DeploymentManifest.h"
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "app/IniFile.h"
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -101,7 +101,7 @@ TEST(LanguageFiles, EveryTextReadsBackWholeAndFitsItsControl) {
       SCOPED_TRACE("text " + std::to_string(text.number) + " (" + text.usedBy + "): " + value);
       EXPECT_FALSE(value.empty());
       EXPECT_EQ(value, written.at(text.number)) << "the reader changes this text";
-      EXPECT_LE(vela::Utf8Length(value), 259u);
+      EXPECT_LE(Utf8Length(value), 259u);
       EXPECT_LE(TextColumns(value), text.room) << "too wide for its control";
     }
   }

@@ -6,7 +6,7 @@
 #include "LayoutTestSupport.h"
 #include "app/Configuration.h"
 #include "device/DeviceCatalogue.h"
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 #include "support/TempDir.h"
 
 namespace {

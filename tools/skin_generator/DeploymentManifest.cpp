@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "MUtf8.h"
+#include "base/Utf8.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ std::string SkinFilePath(const std::string& name) {
 
 int TextColumns(const std::string& utf8) {
   int columns = 0;
-  for (const char32_t cp : vela::Utf8ToUtf32(utf8)) {
+  for (const char32_t cp : Utf8ToUtf32(utf8)) {
     const bool wide = (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
                       (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
                       (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "MDC.h"
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "VirtualKeys.h"
 
 namespace vela::backend {
@@ -862,7 +862,7 @@ static void Translate(WindowSystem& system, WindowSystem::Impl& impl, const SDL_
       const HWND hwnd = impl.focus ? impl.focus : windowOf(event.text.windowID);
       if (!enabled(hwnd)) return;
       // One WM_CHAR per character, as UTF-32 code points.
-      for (char32_t cp : vela::Utf8ToUtf32(event.text.text)) out.push_back({hwnd, WM_CHAR, cp, 1});
+      for (char32_t cp : Utf8ToUtf32(event.text.text)) out.push_back({hwnd, WM_CHAR, cp, 1});
       break;
     }
     default:

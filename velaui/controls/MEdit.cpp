@@ -10,13 +10,11 @@
 #include "MMessages.h"
 #include "MRender.h"
 #include "MSkinCache.h"
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "Manager.h"
 #include "PaintManager.h"
 #include "backend/WindowSystem.h"
 
-using vela::Utf8Sanitize;
-using vela::Utf8Truncate;
 
 namespace {
 vela::backend::WindowSystem& System() { return vela::backend::WindowSystem::Get(); }
@@ -28,8 +26,8 @@ constexpr int kIconMargin = 9;
 constexpr int kMargin = 3;
 constexpr int kFieldCorner = 6;
 
-std::u32string Decode(const std::string& text) { return vela::Utf8ToUtf32(text); }
-std::string Encode(const std::u32string& text) { return vela::Utf32ToUtf8(text); }
+std::u32string Decode(const std::string& text) { return Utf8ToUtf32(text); }
+std::string Encode(const std::u32string& text) { return Utf32ToUtf8(text); }
 }  // namespace
 
 MEdit::MEdit(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)

@@ -2,7 +2,7 @@
 
 #include "ControlFactory.h"
 #include "MRender.h"
-#include "MUtf8.h"
+#include "base/Utf8.h"
 
 namespace {
 const bool kRegistered = ControlFactory::Register<MText>("MText");
@@ -66,8 +66,8 @@ std::pair<size_t, size_t> MText::MarkedRange() const {
   if (m_mark.empty() || m_markStart < 0) return {0, 0};
   // The start counts characters; searching from a character boundary keeps
   // the match on whole characters.
-  const size_t from = vela::Utf8Truncate(m_title, static_cast<size_t>(m_markStart)).size();
-  if (vela::Utf8Length(m_title) < static_cast<size_t>(m_markStart)) return {0, 0};
+  const size_t from = Utf8Truncate(m_title, static_cast<size_t>(m_markStart)).size();
+  if (Utf8Length(m_title) < static_cast<size_t>(m_markStart)) return {0, 0};
   const size_t at = m_title.find(m_mark, from);
   if (at == std::string::npos) return {0, 0};
   return {at, at + m_mark.size()};

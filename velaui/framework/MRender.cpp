@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MPath.h"
+#include "base/Path.h"
 #include "framework/MCairo.h"
 
 namespace {
@@ -190,7 +190,7 @@ int Transition(MDC& dst, MDC& src, const CRect& dstRect, const CRect& srcRect, i
 
 std::shared_ptr<MImage> MRender::LoadImageFromFile(const std::string& path) {
   if (path.empty()) return nullptr;
-  return MImage::FromFile(vela::NormalizePath(path));
+  return MImage::FromFile(NormalizePath(path));
 }
 
 std::shared_ptr<MImage> MRender::LoadIconFromFile(const std::string& path) { return LoadImageFromFile(path); }
@@ -239,7 +239,7 @@ void MRender::BitBlt(MDC& dst, int x, int y, int width, int height, MDC& src, in
 }
 
 bool MRender::SaveBitmapToFile(MDC& dc, const std::string& path) {
-  return !path.empty() && dc.SaveToPng(vela::NormalizePath(path).c_str());
+  return !path.empty() && dc.SaveToPng(NormalizePath(path).c_str());
 }
 
 // ---------------------------------------------------------------- fills and shapes

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "MRender.h"
-#include "MUtf8.h"
+#include "base/Utf8.h"
 #include "framework/MCairo.h"
 #include "framework/MTextContext.h"
 
@@ -66,7 +66,7 @@ using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
 // first NUL and bad sequences become U+FFFD.
 std::string CleanText(const std::string& text) {
   std::string clean = text.substr(0, text.find('\0'));
-  if (!vela::Utf8IsValid(clean)) clean = vela::Utf8Sanitize(clean);
+  if (!Utf8IsValid(clean)) clean = Utf8Sanitize(clean);
   return clean;
 }
 
@@ -140,7 +140,7 @@ std::vector<int> MRender::GetCaretOffsets(const MFont& font, const std::string& 
     PangoRectangle position;
     pango_layout_index_to_pos(layout.get(), static_cast<int>(i), &position);
     offsets.push_back(PANGO_PIXELS(std::min(position.x, position.x + position.width)));
-    i = vela::Utf8Next(clean, i);
+    i = Utf8Next(clean, i);
   }
   offsets.push_back(clean.empty() ? 0 : LogicalExtents(layout.get()).width);
   return offsets;
@@ -164,7 +164,7 @@ CRect MRender::GetCaretRect(const MFont& font, const CRect& rect, UINT format, c
   const Layout layout = MakeLayout(font, clean, format, rect.Width());
   const PangoRectangle logical = LogicalExtents(layout.get());
   // The byte where the character `index` starts (the end after the last).
-  const size_t byte = vela::Utf8Truncate(clean, index).size();
+  const size_t byte = Utf8Truncate(clean, index).size();
   PangoRectangle caret;
   pango_layout_get_cursor_pos(layout.get(), static_cast<int>(byte), &caret, nullptr);
   // Placed exactly as DrawText places the layout in `rect`.

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "MPath.h"
+#include "base/Path.h"
 #include "MRender.h"
 #include "Manager.h"
 
@@ -21,7 +21,7 @@ ModuleFolder& Module() {
 }
 
 std::string WithSlash(std::string folder) {
-  folder = vela::NormalizePath(folder);
+  folder = NormalizePath(folder);
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
@@ -63,7 +63,7 @@ std::string MSkinCache::GetModuleFolder() {
 std::string MSkinCache::GetSkinFolder() { return WithSlash(GetModuleFolder() + "skins/" + Manager::GetTheme()); }
 
 std::string MSkinCache::SkinPath(const std::string& name) {
-  const std::string relative = vela::NormalizePath(name);
+  const std::string relative = NormalizePath(name);
   if (relative.empty() || relative.front() == '/') return {};
   for (size_t start = 0; start <= relative.size();) {
     const size_t end = std::min(relative.find('/', start), relative.size());
@@ -75,7 +75,7 @@ std::string MSkinCache::SkinPath(const std::string& name) {
 
 std::shared_ptr<const ImgResInfo> MSkinCache::AddImgResInfo(const std::string& name, int count) {
   // "icon\\a.png", "icon//a.png" and "icon/a.png" are one picture.
-  const std::string key = vela::NormalizePath(name);
+  const std::string key = NormalizePath(name);
   {
     std::lock_guard<std::mutex> guard(m_lock);
     const auto found = m_files.find(key);

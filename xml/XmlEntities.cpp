@@ -1,10 +1,10 @@
-#include "profiles/XmlEntities.h"
+#include "xml/XmlEntities.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-namespace xml {
+namespace xml::detail {
 
 namespace {
 
@@ -116,4 +116,4 @@ char32_t LookupEntity(std::string_view name) {
   return changed ? Find(folded) : 0;
 }
 
-}  // namespace xml
+}  // namespace xml::detail

@@ -1,8 +1,6 @@
-#include "MUtf8.h"
+#include "base/Utf8.h"
 
 #include <cstdint>
-
-namespace vela {
 
 namespace {
 
@@ -144,4 +142,3 @@ std::string Utf16ToUtf8(const char16_t* units, size_t count) {
   return out;
 }
 
-}  // namespace vela

@@ -5,7 +5,7 @@
 
 // Small pieces of XML syntax shared by the parser, the attribute access and
 // the encoding sniffer, so that all of them read a tag the same way.
-namespace xml {
+namespace xml::detail {
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -30,4 +30,4 @@ struct AttributeSpan {
 // parser reads it.
 bool NextAttribute(std::string_view list, size_t& pos, AttributeSpan& span);
 
-}  // namespace xml
+}  // namespace xml::detail

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "MUtf8.h"
-#include "profiles/XmlDocument.h"
+#include "base/Utf8.h"
+#include "xml/XmlDocument.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST(XmlFileLoading, DamagedBytesBecomeReplacementsAndAreLogged) {
     const Loaded loaded = LoadBytes(dir, c.bytes);
     EXPECT_TRUE(loaded.ok) << c.what;
     EXPECT_EQ(loaded.text, c.text) << c.what;
-    EXPECT_TRUE(vela::Utf8IsValid(loaded.text)) << c.what;
+    EXPECT_TRUE(Utf8IsValid(loaded.text)) << c.what;
     EXPECT_NE(loaded.log.find(c.logged), std::string::npos) << c.what << ": " << loaded.log;
   }
 }

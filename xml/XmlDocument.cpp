@@ -1,4 +1,4 @@
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,16 +14,16 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "MUtf8.h"
-#include "profiles/XmlEncoding.h"
-#include "profiles/XmlEntities.h"
-#include "profiles/XmlResultLog.h"
-#include "profiles/XmlSyntax.h"
+#include "base/Utf8.h"
+#include "xml/XmlEncoding.h"
+#include "xml/XmlEntities.h"
+#include "xml/XmlResultLog.h"
+#include "xml/XmlSyntax.h"
 
 namespace {
 
-using xml::IsQuote;
-using xml::IsSpace;
+using xml::detail::IsQuote;
+using xml::detail::IsSpace;
 
 constexpr uint32_t kModeFlags = XmlDocument::kReading | XmlDocument::kWriting | XmlDocument::kAppending;
 constexpr uint32_t kMarkFlags = XmlDocument::kUtf8Bom | XmlDocument::kUtf16LeBom | XmlDocument::kUtf16BeBom;
@@ -115,7 +115,7 @@ char32_t ReadReference(std::string_view text, size_t amp, size_t* end) {
   if (semi >= limit || semi == amp + 1) return 0;
   const std::string_view ref = text.substr(amp + 1, semi - amp - 1);
   *end = semi + 1;
-  if (ref[0] != '#') return xml::LookupEntity(ref);
+  if (ref[0] != '#') return xml::detail::LookupEntity(ref);
   const bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
   const std::string_view digits = ref.substr(hex ? 2 : 1);
   if (digits.empty()) return 0;
@@ -494,7 +494,7 @@ bool XmlDocument::LoadFile(const std::string& path, std::string* resultLog, uint
       d.log.Add(XmlResultLog::Event("file_error").Text("msg", ErrorText(error)).Number("n", static_cast<uint64_t>(error)));
     } else {
       uint32_t mark = 0;
-      d.text = xml::DecodeDocument(bytes, d.log, &mark);
+      d.text = xml::detail::DecodeDocument(bytes, d.log, &mark);
       d.fileFlags |= mark;
       ok = true;
     }
@@ -540,7 +540,7 @@ bool XmlDocument::SaveFile(const std::string& path, std::string* resultLog, uint
     d.log.Clear();
     d.fileFlags = flags | kWriting;
     std::string encoding;
-    const std::string bytes = xml::EncodeDocument(d.text, flags, d.log, &mark, &encoding);
+    const std::string bytes = xml::detail::EncodeDocument(d.text, flags, d.log, &mark, &encoding);
     if (const int error = ReplaceFile(path, bytes)) {
       d.log.Add(XmlResultLog::Event("file_error").Text("msg", ErrorText(error)).Number("n", static_cast<uint64_t>(error)));
     } else {
@@ -593,8 +593,8 @@ std::string XmlDocument::GetAttribute(const std::string& name) const {
   try {
     const auto [begin, list] = d.AttributeList(d.current);
     size_t pos = 0;
-    xml::AttributeSpan span;
-    while (xml::NextAttribute(list, pos, span)) {
+    xml::detail::AttributeSpan span;
+    while (xml::detail::NextAttribute(list, pos, span)) {
       if (list.substr(span.nameBegin, span.nameEnd - span.nameBegin) == name) {
         return Unescape(std::string(list.substr(span.valueBegin, span.valueEnd - span.valueBegin)));
       }
@@ -693,12 +693,12 @@ bool XmlDocument::SetAttribute(ElementId element, const std::string& name, const
     size_t pos = 0;
     size_t lastEnd = 0;
     bool lastWantsValue = false;
-    xml::AttributeSpan span;
+    xml::detail::AttributeSpan span;
     size_t at = 0;
     size_t eraseLength = 0;
     std::string insert;
     bool found = false;
-    while (xml::NextAttribute(list, pos, span)) {
+    while (xml::detail::NextAttribute(list, pos, span)) {
       if (list.substr(span.nameBegin, span.nameEnd - span.nameBegin) == name) {
         found = true;
         if (span.quoted) {
@@ -799,7 +799,7 @@ std::string XmlDocument::Unescape(const std::string& text) {
       }
     }
     if (IsValidScalar(cp)) {
-      vela::Utf8Append(out, cp);
+      Utf8Append(out, cp);
       i = end;
     } else {
       out += '&';

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace xml {
+namespace xml::detail {
 
 // The character named by an HTML 4 character entity (the 252 names of HTML 4
 // plus "apos"), 0 when the name is unknown. The exact name wins, so "Eacute"
@@ -10,4 +10,4 @@ namespace xml {
 // capitals folded, which still accepts shouted forms such as "AMP" or "Lt".
 char32_t LookupEntity(std::string_view name);
 
-}  // namespace xml
+}  // namespace xml::detail

@@ -1,4 +1,4 @@
-#include "MUtf8.h"
+#include "base/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@ TEST(Utf8, CodePointsReadMalformedBytesAsSanitizeDoes) {
       {"an encoded surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vela::Utf8ToUtf32(c.text), c.codePoints) << c.name;
-    EXPECT_EQ(vela::Utf32ToUtf8(c.codePoints), vela::Utf8Sanitize(c.text)) << c.name;
-    EXPECT_EQ(vela::Utf8Length(c.text), c.codePoints.size()) << c.name;
+    EXPECT_EQ(Utf8ToUtf32(c.text), c.codePoints) << c.name;
+    EXPECT_EQ(Utf32ToUtf8(c.codePoints), Utf8Sanitize(c.text)) << c.name;
+    EXPECT_EQ(Utf8Length(c.text), c.codePoints.size()) << c.name;
     size_t steps = 0;
-    for (size_t i = 0; i < c.text.size(); i = vela::Utf8Next(c.text, i)) ++steps;
+    for (size_t i = 0; i < c.text.size(); i = Utf8Next(c.text, i)) ++steps;
     EXPECT_EQ(steps, c.codePoints.size()) << c.name;
   }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/NumberText.h"
+#include "base/NumberText.h"
 
 TEST(NumberText, DecimalTakesTheLeadingNumber) {
   const struct {

@@ -1,6 +1,6 @@
-#include "profiles/XmlSyntax.h"
+#include "xml/XmlSyntax.h"
 
-namespace xml {
+namespace xml::detail {
 
 namespace {
 
@@ -61,4 +61,4 @@ bool NextAttribute(std::string_view list, size_t& pos, AttributeSpan& span) {
   }
 }
 
-}  // namespace xml
+}  // namespace xml::detail

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <string>
 
-namespace vela {
-
 // Text is UTF-8 everywhere in memory. Where a limit counts characters, it
 // counts Unicode code points and never cuts one in half.
 
@@ -38,4 +36,3 @@ std::string Utf32ToUtf8(const std::u32string& text);
 // U+FFFD.
 std::string Utf16ToUtf8(const char16_t* units, size_t count);
 
-}  // namespace vela

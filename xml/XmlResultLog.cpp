@@ -1,7 +1,7 @@
-#include "profiles/XmlResultLog.h"
+#include "xml/XmlResultLog.h"
 
-#include "MUtf8.h"
-#include "profiles/XmlEncoding.h"
+#include "base/Utf8.h"
+#include "xml/XmlEncoding.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ XmlResultLog::Event& XmlResultLog::Event::Text(std::string_view name, std::strin
   // Names come from the document, which SetDocument takes as it is; the log
   // itself stays valid UTF-8.
   std::string repaired(value.substr(0, kMaxValueCharacters * 4));
-  xml::RepairUtf8(repaired, "\xEF\xBF\xBD");
-  const std::string cut = vela::Utf8Truncate(repaired, kMaxValueCharacters);
+  xml::detail::RepairUtf8(repaired, "\xEF\xBF\xBD");
+  const std::string cut = Utf8Truncate(repaired, kMaxValueCharacters);
   m_markup.push_back(' ');
   m_markup.append(name);
   m_markup.append("=\"");
@@ -61,7 +61,7 @@ void XmlResultLog::Clear() {
 void XmlResultLog::Add(const Event& event) {
   if (m_full) return;
   // The markup is valid UTF-8 only when the values were; count what is there.
-  const size_t characters = vela::Utf8Length(event.m_markup) + 2;
+  const size_t characters = Utf8Length(event.m_markup) + 2;
   if (m_characters + characters > kMaxCharacters) {
     m_full = true;
     return;

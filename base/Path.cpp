@@ -1,6 +1,4 @@
-#include "MPath.h"
-
-namespace vela {
+#include "base/Path.h"
 
 std::string NormalizePath(const std::string& path) {
   std::string out;
@@ -28,4 +26,3 @@ std::string SafeFileName(const std::string& name) {
   return safe;
 }
 
-}  // namespace vela

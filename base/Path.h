@@ -2,8 +2,6 @@
 
 #include <string>
 
-namespace vela {
-
 // Every path built from data or fixed texts goes through here: backslashes
 // become slashes and runs of separators fold into one, so "icon\\icon.png",
 // "icon//icon.png" and "icon/icon.png" name the same file. A leading "//"
@@ -19,4 +17,3 @@ std::string JoinPath(const std::string& base, const std::string& leaf);
 // program names after them.
 std::string SafeFileName(const std::string& name);
 
-}  // namespace vela

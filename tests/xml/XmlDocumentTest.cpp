@@ -1,4 +1,4 @@
-#include "profiles/XmlDocument.h"
+#include "xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MUtf8.h"
+#include "base/Utf8.h"
 
 namespace {
 
@@ -297,8 +297,8 @@ TEST(XmlDocumentParsing, ResultLogStopsAtAThousandCharacters) {
   XmlDocument doc;
   EXPECT_FALSE(doc.SetDocument(text.c_str()));
   const std::string& log = doc.GetResultLog();
-  EXPECT_LE(vela::Utf8Length(log), 1000u);
-  EXPECT_GT(vela::Utf8Length(log), 950u);
+  EXPECT_LE(Utf8Length(log), 1000u);
+  EXPECT_GT(Utf8Length(log), 950u);
   EXPECT_GT(log.size(), 1000u) << "the cap counts characters, not bytes";
   EXPECT_TRUE(log.starts_with("<lone_end_tag tagname=\"ü0\" offset=\"3\"/>"));
   EXPECT_TRUE(log.ends_with("/>"));
@@ -372,7 +372,7 @@ TEST(XmlDocumentGarbage, NeverCrashesAndIsNotWellFormed) {
   for (const std::string& input : inputs) {
     XmlDocument doc;
     EXPECT_FALSE(doc.SetDocument(input.c_str())) << input.substr(0, 40);
-    EXPECT_LE(vela::Utf8Length(doc.GetResultLog()), 1000u);
+    EXPECT_LE(Utf8Length(doc.GetResultLog()), 1000u);
     while (doc.FindElement("a") || doc.FindElement("r")) {
       doc.GetAttribute("a");
       doc.GetAttribute("x");

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "profiles/XmlResultLog.h"
+#include "xml/XmlResultLog.h"
 
 // Character encodings of XML files: the byte-order marks, the encoding a
 // document declares, and the conversions between a file's bytes and the UTF-8
 // text an XmlDocument keeps. Conversions other than UTF-8 go through iconv.
-namespace xml {
+namespace xml::detail {
 
 enum class EncodingKind { kUtf8, kUtf16Le, kUtf16Be, kOther };
 
@@ -60,4 +60,4 @@ std::string DecodeDocument(std::string_view bytes, XmlResultLog& log, uint32_t* 
 std::string EncodeDocument(std::string_view text, uint32_t fileFlags, XmlResultLog& log, uint32_t* markFlag,
                            std::string* encodingName);
 
-}  // namespace xml
+}  // namespace xml::detail

@@ -1,4 +1,4 @@
-#include "profiles/XmlEncoding.h"
+#include "xml/XmlEncoding.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "profiles/XmlDocument.h"
-#include "profiles/XmlSyntax.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlSyntax.h"
 
-namespace xml {
+namespace xml::detail {
 
 namespace {
 
@@ -550,4 +550,4 @@ std::string EncodeDocument(std::string_view text, uint32_t fileFlags, XmlResultL
   return out;
 }
 
-}  // namespace xml
+}  // namespace xml::detail
