@@ -4,24 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "device/ModeRecord.h"
+#include "keyboard_model/ModelState.h"
+
 // One keyboard model of config.xml.
 struct DeviceInfo {
   std::string name;  // also names the model's database
   int deviceType = 0;
   std::string layoutName;  // base name of the model file in layouts/
-};
-
-// One connection mode of a model, in file order.
-struct ModeRecord {
-  std::string productName;
-  int deviceType = 0;
-  std::string layoutName;
-  int connectionMode = 0;
-  uint32_t vendorId = 0;
-  uint32_t productId = 0;
-  std::string description;
-  std::string interfaceText;
-  int present = 0;  // set while a keyboard in this mode is plugged in
 };
 
 // The program's own entry of config.xml.
@@ -33,33 +23,3 @@ struct SoftwareInfo {
   std::string notice;      // copyright notice text
 };
 
-// One light effect a model offers, in list order.
-struct LightModeInfo {
-  std::string name;  // number of its language text
-  int mode = 0;
-  int attribute = 0;  // capability bits of the effect
-};
-
-// Bits of the page flags: which pages (and page tabs) the model shows.
-enum PageFlag : uint32_t {
-  kKeyPage = 0x01,
-  kMacroPage = 0x02,
-  kLightPage = 0x04,
-  kPageTab7 = 0x40,
-};
-
-// What the loaded model file says about the model.
-struct ModelState {
-  int deviceType = 201;
-  std::string modelName;
-  uint32_t pageFlags = 0x7F;
-  bool sleepTime = false;
-  std::string firmwareVersion;
-  std::string firmwareFile;  // the model's firmware tool
-  std::string firmwareUrl;
-  bool perKeyColour = false;
-  int defaultMode = 0;
-  int defaultBrightness = 0;
-  int defaultSpeed = 0;
-  std::vector<LightModeInfo> lightModes;
-};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigurationRecords.h"
+#include "device/ModeRecord.h"
 
 class DeviceLink;
 class DeviceStateView;

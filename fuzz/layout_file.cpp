@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConfigurationRecords.h"
+#include "keyboard_model/ModelState.h"
 #include "keyboard_model/KeyboardLayout.h"
 #include "xml/XmlDocument.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <limits>
 
-#include "app/ConfigurationRecords.h"
+#include "keyboard_model/ModelState.h"
 #include "base/NumberText.h"
 #include "xml/XmlDocument.h"
 

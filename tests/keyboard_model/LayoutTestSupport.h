@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RecordingPictureSink.h"
-#include "app/ConfigurationRecords.h"
+#include "keyboard_model/ModelState.h"
 #include "support/SilentConfigurationView.h"
 #include "keyboard_model/KeyboardLayout.h"
 
