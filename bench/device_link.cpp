@@ -25,17 +25,14 @@ struct Rig {
     for (int code = 4; code < 114; ++code) {
       positions[code] = code - 4;
       colours.push_back({code, static_cast<uint32_t>(code * 0x010203)});
-      KeyLight light;
-      light.key_code = code;
-      light.key_rgb = code * 0x030201;
-      lights.push_back(light);
+      lights.push_back({code, static_cast<uint32_t>(code * 0x030201)});
     }
   }
   platform::sim::SimKeyboard keyboard;
   DeviceLink link;
   LightIndexMap positions;
   std::vector<KeyColour> colours;
-  std::vector<KeyLight> lights;
+  std::vector<KeyColour> lights;
 };
 
 double CpuSeconds() {

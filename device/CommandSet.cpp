@@ -1,14 +1,8 @@
 #include "device/CommandSet.h"
 
 #include "device/DeviceLink.h"
+#include "device/ProtocolConstants.h"
 #include "platform/Clock.h"
-
-namespace {
-
-constexpr uint8_t kReportId = 0x07;
-constexpr int kFeaturePauseMs = 16;
-
-}  // namespace
 
 CommandFamily FamilyOf(int deviceType) {
   if (deviceType <= 200) return CommandFamily::kOutputReports;
@@ -18,13 +12,13 @@ CommandFamily FamilyOf(int deviceType) {
 
 bool ReadFirmwareVersion(DeviceLink& link, uint16_t& version) {
   auto lock = link.Lock();
-  const FeatureReport request = {kReportId, 0xFD, 0, 0, 0, 0, 0, 0};
+  const FeatureReport request = {kFeatureReportId, 0xFD, 0, 0, 0, 0, 0, 0};
   if (!link.SendFeature(request)) return false;
 
   FeatureReport reply = request;
   link.ProtocolClock().PauseMilliseconds(kFeaturePauseMs);
   int received = link.GetFeatureReply(reply);
-  if (received <= 0 || reply[0] != kReportId) {
+  if (received <= 0 || reply[0] != kFeatureReportId) {
     link.ProtocolClock().PauseMilliseconds(kFeaturePauseMs);
     FeatureReport second = request;
     const int again = link.GetFeatureReply(second);

@@ -17,7 +17,22 @@ enum class CommandFamily {
 };
 CommandFamily FamilyOf(int deviceType);
 
-// The current colour of one key of the keyboard picture.
+// The parameters of one light effect as the commands send them. The caller
+// builds it from the effect's stored setting; the commands never see stored
+// rows.
+struct LightCommand {
+  int mode = 0;
+  int brightness = 0;
+  int speed = 0;
+  int direction = 0;
+  bool colourful = false;
+  int colourIndex = 0;
+  uint32_t colour = 0;        // 0x00BBGGRR
+  bool perKeyLayout = false;  // the effect has per-key colours
+};
+
+// The colour of one key: its current colour on the keyboard picture, or its
+// colour in a custom layout.
 struct KeyColour {
   int keyCode = 0;
   uint32_t colour = 0;  // 0x00BBGGRR

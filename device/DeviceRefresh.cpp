@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "device/CommandSet.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceStateView.h"
 #include "platform/HidBackend.h"
@@ -78,10 +79,10 @@ void DeviceRefresh::RefreshDevices() {
   m_state.connectionMode = connectionMode;
   m_view.SetStatusText(kTextConnected);
   const bool throughReceiver = connectionMode == 1 || connectionMode == 2;
-  const int deviceType = m_state.deviceType;
-  if (deviceType <= 299) {
+  const CommandFamily family = FamilyOf(m_state.deviceType);
+  if (family != CommandFamily::kNone) {
     for (int tab = 1; tab <= 4; ++tab) m_view.SetPageTabVisible(tab, true);
-    if (deviceType <= 200) {
+    if (family == CommandFamily::kOutputReports) {
       m_view.SelectPageTab(1);
     } else {
       m_view.SetPageFlags(kFeatureModelPageFlags);

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "device/DeviceLink.h"
+#include "device/ProtocolConstants.h"
 #include "platform/Clock.h"
 #include "platform/HidBackend.h"
 
 namespace {
 
-// Pauses the keyboard needs: before every feature report, before the retry
-// of an output report, and before the retry of a tunnelled command.
-constexpr int kFeaturePauseMs = 16;
+// Pauses the keyboard needs before the retry of an output report and before
+// the retry of a tunnelled command.
 constexpr int kReportRetryPauseMs = 10;
 constexpr int kPayloadRetryPauseMs = 32;
 

@@ -2,19 +2,17 @@
 
 #include "device/CommandSet.h"
 #include "device/DeviceLink.h"
+#include "device/ProtocolConstants.h"
 #include "platform/Clock.h"
 
 namespace FeatureReportProtocol {
 
 namespace {
 
-constexpr uint8_t kReportId = 0x07;
+constexpr uint8_t kReportId = kFeatureReportId;
 constexpr uint8_t kEffect = 0xF7;
 constexpr uint8_t kTunnel[] = {0xBB, 0xAA, 0x99, 0x88};
 constexpr uint8_t kTunnelCommand = 0xAA;
-constexpr int kPerKeyLayoutBit = 0x100;
-constexpr int kResetPauseMs = 100;
-constexpr int kTunnelledResetPauseMs = 1600;
 
 // Effects whose bytes differ from the common frame, by m = mode - 1.
 constexpr uint8_t kSingleColourEffect = 3;  // colour in place of direction, speed, layout
@@ -32,18 +30,21 @@ ReportPayload Tunnelled(std::initializer_list<uint8_t> bytes) {
 
 }  // namespace
 
-void SetLightEffect(DeviceLink& link, const LightSetting& setting, int mode, int layout, int connectionMode) {
+bool SetLightEffect(DeviceLink& link, const LightCommand& light, int mode, int layout, int connectionMode) {
   const uint8_t m = static_cast<uint8_t>(mode - 1);
-  const uint8_t layoutByte = (setting.config_func & kPerKeyLayoutBit) ? static_cast<uint8_t>(layout) : 0;
-  const auto colour = static_cast<uint32_t>(setting.color_value);
-  const auto colourIndex = static_cast<uint8_t>(setting.colorindex);
-  const auto direction = static_cast<uint8_t>(setting.direction);
+  const uint8_t layoutByte = light.perKeyLayout ? static_cast<uint8_t>(layout) : 0;
+  const uint32_t colour = light.colour;
+  const auto colourIndex = static_cast<uint8_t>(light.colourIndex);
+  const auto direction = static_cast<uint8_t>(light.direction);
   auto lock = link.Lock();
 
+  // The announcement of mode 8 and the effect frame are both sent even when
+  // the first fails, as the keyboard may still take the second.
+  bool written = true;
   if (connectionMode == 0) {
-    if (m == kPreFramedEffect) link.SendFeature({kReportId, kEffect, 0x08, 0, 0, 0, 0, 0});
-    FeatureReport p = {kReportId, kEffect, m, colourIndex, direction, LessOne(setting.speed),
-                       LessOne(setting.brightness), layoutByte};
+    if (m == kPreFramedEffect) written = link.SendFeature({kReportId, kEffect, 0x08, 0, 0, 0, 0, 0});
+    FeatureReport p = {kReportId, kEffect, m, colourIndex, direction, LessOne(light.speed),
+                       LessOne(light.brightness), layoutByte};
     if (m == kSingleColourEffect) {
       p[4] = RedOf(colour);
       p[5] = GreenOf(colour);
@@ -52,39 +53,38 @@ void SetLightEffect(DeviceLink& link, const LightSetting& setting, int mode, int
     if (mode == kUnscaledSpeedMode) {
       p[3] = colourIndex;
       p[4] = direction;
-      p[5] = static_cast<uint8_t>(setting.speed);
+      p[5] = static_cast<uint8_t>(light.speed);
     }
-    link.SendFeature(p);
-    return;
+    return link.SendFeature(p) && written;
   }
 
-  if (m == kPreFramedEffect) link.WritePayload(Tunnelled({kTunnelCommand, 0x08}));
-  ReportPayload payload = Tunnelled({kTunnelCommand, m, colourIndex, direction, LessOne(setting.speed),
-                                     LessOne(setting.brightness), layoutByte});
+  if (m == kPreFramedEffect) written = link.WritePayload(Tunnelled({kTunnelCommand, 0x08}));
+  ReportPayload payload = Tunnelled({kTunnelCommand, m, colourIndex, direction, LessOne(light.speed),
+                                     LessOne(light.brightness), layoutByte});
   if (m == kSingleColourEffect) {
     payload[7] = RedOf(colour);
     payload[8] = GreenOf(colour);
     payload[10] = BlueOf(colour);
   }
-  link.WritePayload(payload);
+  return link.WritePayload(payload) && written;
 }
 
-void RestoreFactoryDefaults(DeviceLink& link, int connectionMode) {
+bool RestoreFactoryDefaults(DeviceLink& link, int connectionMode) {
   auto lock = link.Lock();
   if (connectionMode == 0) {
-    link.SendFeature({kReportId, 0xF0, 0xAA, 0, 0, 0, 0, 0});
+    const bool written = link.SendFeature({kReportId, 0xF0, 0xAA, 0, 0, 0, 0, 0});
     link.ProtocolClock().PauseMilliseconds(kResetPauseMs);
-    return;
+    return written;
   }
-  link.WritePayload(Tunnelled({kTunnelCommand, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+  const bool reset = link.WritePayload(Tunnelled({kTunnelCommand, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
   link.ProtocolClock().PauseMilliseconds(kTunnelledResetPauseMs);
-  link.WritePayload(Tunnelled({}));
+  return link.WritePayload(Tunnelled({})) && reset;
 }
 
-void SetMusicLevel(DeviceLink& link, int effect, int colour, int level) {
+bool SetMusicLevel(DeviceLink& link, int effect, int colour, int level) {
   auto lock = link.Lock();
-  link.SendFeatureNow({kReportId, 0x23, 0x45, 0x67, 0x89, static_cast<uint8_t>(effect), static_cast<uint8_t>(colour),
-                       static_cast<uint8_t>(level)});
+  return link.SendFeatureNow({kReportId, 0x23, 0x45, 0x67, 0x89, static_cast<uint8_t>(effect),
+                              static_cast<uint8_t>(colour), static_cast<uint8_t>(level)});
 }
 
 }  // namespace FeatureReportProtocol

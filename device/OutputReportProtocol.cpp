@@ -4,6 +4,7 @@
 #include <array>
 
 #include "device/DeviceLink.h"
+#include "device/ProtocolConstants.h"
 #include "platform/Clock.h"
 
 namespace OutputReportProtocol {
@@ -16,8 +17,6 @@ constexpr uint8_t kCustomTable = 0x8B;
 constexpr uint8_t kColourFrame = 0xF1;
 constexpr int kPayloadBytes = 60;
 constexpr int kPacketPauseMs = 1;  // between the packets of one table
-constexpr int kResetPauseMs = 100;
-constexpr int kPerKeyLayoutBit = 0x100;
 
 // Sends `packets` output reports carrying `table` in 60-byte pieces with
 // their offsets; the last one carries `lastLength` bytes. Stops at the first
@@ -41,63 +40,63 @@ bool SendTable(DeviceLink& link, uint8_t command, const std::array<uint8_t, N>& 
 
 }  // namespace
 
-void SelectLightMode(DeviceLink& link, const LightSetting& setting) {
+bool SelectLightMode(DeviceLink& link, const LightCommand& light) {
   auto lock = link.Lock();
   OutputReport report{};
   report[1] = kSelectMode;
-  report[3] = static_cast<uint8_t>(setting.mode);
-  link.WriteReport(report);
+  report[3] = static_cast<uint8_t>(light.mode);
+  return link.WriteReport(report);
 }
 
-void SetLightParameters(DeviceLink& link, const LightSetting& setting) {
+bool SetLightParameters(DeviceLink& link, const LightCommand& light) {
   auto lock = link.Lock();
   OutputReport report{};
   report[1] = kParameters;
-  report[3] = static_cast<uint8_t>(((setting.direction & 3) << 4) | (setting.colorful ? 0x40 : 0) | (setting.speed & 0x0F));
-  const auto colour = static_cast<uint32_t>(setting.color_value);
-  report[4] = RedOf(colour);
-  report[5] = GreenOf(colour);
-  report[6] = BlueOf(colour);
-  report[7] = static_cast<uint8_t>(setting.brightness);
-  link.WriteReport(report);
+  report[3] = static_cast<uint8_t>(((light.direction & 3) << 4) | (light.colourful ? 0x40 : 0) | (light.speed & 0x0F));
+  report[4] = RedOf(light.colour);
+  report[5] = GreenOf(light.colour);
+  report[6] = BlueOf(light.colour);
+  report[7] = static_cast<uint8_t>(light.brightness);
+  return link.WriteReport(report);
 }
 
-void RestoreFactoryDefaults(DeviceLink& link) {
+bool RestoreFactoryDefaults(DeviceLink& link) {
   auto lock = link.Lock();
   OutputReport report{};
   report[1] = 0xFF;
   report[2] = 0xFE;
   report[3] = 0xAA;
   report[4] = 0xFF;
-  link.WriteReport(report);
+  const bool written = link.WriteReport(report);
   link.ProtocolClock().PauseMilliseconds(kResetPauseMs);
+  return written;
 }
 
-bool SendCustomLightTable(DeviceLink& link, const std::vector<KeyLight>& keyLights, const LightIndexMap& positions) {
+bool SendCustomLightTable(DeviceLink& link, const std::vector<KeyColour>& keyLights, const LightIndexMap& positions) {
   // 150 positions of four bytes; the keyboard takes the first 110.
   std::array<uint8_t, 600> table{};
-  for (const KeyLight& light : keyLights) {
+  for (const KeyColour& light : keyLights) {
     int p;
-    if (!LightPosition(positions, light.key_code, p)) continue;
-    const auto colour = static_cast<uint32_t>(light.key_rgb);
-    table[4 * p] = RedOf(colour);
-    table[4 * p + 1] = GreenOf(colour);
-    table[4 * p + 2] = BlueOf(colour);
+    if (!LightPosition(positions, light.keyCode, p)) continue;
+    table[4 * p] = RedOf(light.colour);
+    table[4 * p + 1] = GreenOf(light.colour);
+    table[4 * p + 2] = BlueOf(light.colour);
     table[4 * p + 3] = 0xFF;
   }
   auto lock = link.Lock();
   return SendTable(link, kCustomTable, table, 8, 20, false);
 }
 
-void BeginColourStream(DeviceLink& link) {
+bool BeginColourStream(DeviceLink& link) {
   auto lock = link.Lock();
-  if (link.ColourStreamStarted()) return;
-  link.MarkColourStreamStarted();
+  if (link.ColourStreamStarted()) return true;
   OutputReport report{};
   report[1] = 0xF0;
   report[2] = 0xF4;
   report[3] = 0x01;
-  link.WriteReport(report);
+  if (!link.WriteReport(report)) return false;
+  link.MarkColourStreamStarted();
+  return true;
 }
 
 bool SendColourFrame(DeviceLink& link, const std::vector<KeyColour>& colours, const LightIndexMap& positions) {
@@ -111,21 +110,23 @@ bool SendColourFrame(DeviceLink& link, const std::vector<KeyColour>& colours, co
     frame[3 * p + 2] = BlueOf(key.colour);
   }
   auto lock = link.Lock();
-  BeginColourStream(link);
-  return SendTable(link, kColourFrame, frame, 6, 30, true);
+  // The frame goes out even when the start did not: the stream interface
+  // is a different one, and the start is tried again with the next frame.
+  const bool started = BeginColourStream(link);
+  return SendTable(link, kColourFrame, frame, 6, 30, true) && started;
 }
 
-void SelectCustomLightLayout(DeviceLink& link, const LightSetting& setting, int layout) {
+bool SelectCustomLightLayout(DeviceLink& link, const LightCommand& light, int layout) {
   auto lock = link.Lock();
-  const FeatureReport report = {0x07,
+  const FeatureReport report = {kFeatureReportId,
                                 0xFF,
                                 0xFF,
-                                static_cast<uint8_t>(setting.mode - 1),
-                                static_cast<uint8_t>(setting.brightness),
-                                static_cast<uint8_t>(setting.speed),
+                                static_cast<uint8_t>(light.mode - 1),
+                                static_cast<uint8_t>(light.brightness),
+                                static_cast<uint8_t>(light.speed),
                                 0x00,
-                                static_cast<uint8_t>((setting.config_func & kPerKeyLayoutBit) ? layout : 0)};
-  link.SendFeature(report);
+                                static_cast<uint8_t>(light.perKeyLayout ? layout : 0)};
+  return link.SendFeature(report);
 }
 
 }  // namespace OutputReportProtocol

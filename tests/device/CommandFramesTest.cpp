@@ -7,22 +7,23 @@
 
 namespace {
 
-LightSetting Setting(int mode, int brightness, int speed, int direction, int colorindex, int colour, int configFunc) {
-  LightSetting s;
-  s.mode = mode;
-  s.brightness = brightness;
-  s.speed = speed;
-  s.direction = direction;
-  s.colorindex = colorindex;
-  s.color_value = colour;
-  s.config_func = configFunc;
-  return s;
+LightCommand Setting(int mode, int brightness, int speed, int direction, int colourIndex, uint32_t colour,
+                     bool perKeyLayout) {
+  LightCommand c;
+  c.mode = mode;
+  c.brightness = brightness;
+  c.speed = speed;
+  c.direction = direction;
+  c.colourIndex = colourIndex;
+  c.colour = colour;
+  c.perKeyLayout = perKeyLayout;
+  return c;
 }
 
 struct CommandCase {
   const char* name;
   uint16_t productId;  // which keyboard (and so which connection mode) is plugged
-  std::function<void(DeviceLink&)> run;
+  std::function<bool(DeviceLink&)> run;
   std::vector<SimLinkFixture::Expected> frames;
   int trailingPauseMs = 0;  // pause after the last frame
 };
@@ -33,58 +34,58 @@ class CommandFrames : public SimLinkFixture {};
 
 TEST_F(CommandFrames, EveryCommandSendsExactlyItsFramesWithItsPauses) {
   using P = SimLinkFixture;
-  const LightSetting wave = Setting(1, 4, 2, 1, 3, 0x0000FF, 0x67);
-  const LightSetting single = Setting(4, 3, 2, 1, 5, 0x332211, 0x91);
-  const LightSetting perKey = Setting(8, 4, 4, 2, 1, 0, 0x101);
-  const LightSetting spectrum = Setting(9, 2, 3, 1, 6, 0, 0x3);
-  const LightSetting zeros = Setting(2, 0, 0, 0, 0, 0, 0x63);
+  const LightCommand wave = Setting(1, 4, 2, 1, 3, 0x0000FF, false);
+  const LightCommand single = Setting(4, 3, 2, 1, 5, 0x332211, false);
+  const LightCommand perKey = Setting(8, 4, 4, 2, 1, 0, true);
+  const LightCommand spectrum = Setting(9, 2, 3, 1, 6, 0, false);
+  const LightCommand zeros = Setting(2, 0, 0, 0, 0, 0, false);
   const CommandCase cases[] = {
       {"effect on the cable", 0x0201,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, wave, 1, 5, 0); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, wave, 1, 5, 0); },
        {P::Set(16, {0x07, 0xF7, 0x00, 0x03, 0x01, 0x01, 0x03, 0x00})}},
       {"single colour takes the places of direction, speed and layout", 0x0201,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, single, 4, 0, 0); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, single, 4, 0, 0); },
        {P::Set(16, {0x07, 0xF7, 0x03, 0x05, 0x11, 0x22, 0x02, 0x33})}},
       {"mode 8 is announced first and sends its layout", 0x0201,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, perKey, 8, 2, 0); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, perKey, 8, 2, 0); },
        {P::Set(16, {0x07, 0xF7, 0x08}), P::Set(16, {0x07, 0xF7, 0x07, 0x01, 0x02, 0x03, 0x03, 0x02})}},
       {"mode 9 sends its speed as it is", 0x0201,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, spectrum, 9, 0, 0); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, spectrum, 9, 0, 0); },
        {P::Set(16, {0x07, 0xF7, 0x08, 0x06, 0x01, 0x03, 0x01, 0x00})}},
       {"zero speed and brightness stay zero", 0x0201,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, zeros, 2, 0, 0); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, zeros, 2, 0, 0); },
        {P::Set(16, {0x07, 0xF7, 0x01})}},
       {"through a receiver the effect is tunnelled", 0x0211,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, perKey, 8, 2, 1); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, perKey, 8, 2, 1); },
        {P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x08}),
         P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x07, 0x01, 0x02, 0x03, 0x03, 0x02})}},
       {"tunnelled single colour", 0x0212,
-       [&](DeviceLink& l) { FeatureReportProtocol::SetLightEffect(l, single, 4, 0, 2); },
+       [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, single, 4, 0, 2); },
        {P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x03, 0x05, 0x11, 0x22, 0x02, 0x33})}},
-      {"factory reset on the cable", 0x0201, [](DeviceLink& l) { FeatureReportProtocol::RestoreFactoryDefaults(l, 0); },
+      {"factory reset on the cable", 0x0201, [](DeviceLink& l) { return FeatureReportProtocol::RestoreFactoryDefaults(l, 0); },
        {P::Set(16, {0x07, 0xF0, 0xAA})}, 100},
-      {"tunnelled factory reset", 0x0211, [](DeviceLink& l) { FeatureReportProtocol::RestoreFactoryDefaults(l, 1); },
+      {"tunnelled factory reset", 0x0211, [](DeviceLink& l) { return FeatureReportProtocol::RestoreFactoryDefaults(l, 1); },
        {P::Out(0, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}),
         P::Out(1600, {0x00, 0xBB, 0xAA, 0x99, 0x88})}},
-      {"music level goes out at once", 0x0201, [](DeviceLink& l) { FeatureReportProtocol::SetMusicLevel(l, 1, 0, 300); },
+      {"music level goes out at once", 0x0201, [](DeviceLink& l) { return FeatureReportProtocol::SetMusicLevel(l, 1, 0, 300); },
        {P::Set(0, {0x07, 0x23, 0x45, 0x67, 0x89, 0x01, 0x00, 0x2C})}},
-      {"select light mode", 0x0100, [&](DeviceLink& l) { OutputReportProtocol::SelectLightMode(l, single); },
+      {"select light mode", 0x0100, [&](DeviceLink& l) { return OutputReportProtocol::SelectLightMode(l, single); },
        {P::Out(0, {0x00, 0x88, 0x00, 0x04})}},
       {"light parameters", 0x0100,
        [&](DeviceLink& l) {
-         OutputReportProtocol::SetLightParameters(l, Setting(5, 4, 3, 2, 0, 0x332211, 0));
-         LightSetting colourful = Setting(5, 1, 0x1F, 7, 0, 0xFFFFFF, 0);
-         colourful.colorful = 1;
-         OutputReportProtocol::SetLightParameters(l, colourful);
+         LightCommand colourful = Setting(5, 1, 0x1F, 7, 0, 0xFFFFFF, false);
+         colourful.colourful = true;
+         return OutputReportProtocol::SetLightParameters(l, Setting(5, 4, 3, 2, 0, 0x332211, false)) &&
+                OutputReportProtocol::SetLightParameters(l, colourful);
        },
        {P::Out(0, {0x00, 0x89, 0x00, 0x23, 0x11, 0x22, 0x33, 0x04}),
         P::Out(0, {0x00, 0x89, 0x00, 0x7F, 0xFF, 0xFF, 0xFF, 0x01})}},
-      {"output factory reset", 0x0100, [](DeviceLink& l) { OutputReportProtocol::RestoreFactoryDefaults(l); },
+      {"output factory reset", 0x0100, [](DeviceLink& l) { return OutputReportProtocol::RestoreFactoryDefaults(l); },
        {P::Out(0, {0x00, 0xFF, 0xFE, 0xAA, 0xFF})}, 100},
       {"custom layout choice keeps the layout only for per-key effects", 0x0100,
        [&](DeviceLink& l) {
-         OutputReportProtocol::SelectCustomLightLayout(l, perKey, 3);
-         OutputReportProtocol::SelectCustomLightLayout(l, wave, 3);
+         return OutputReportProtocol::SelectCustomLightLayout(l, perKey, 3) &&
+                OutputReportProtocol::SelectCustomLightLayout(l, wave, 3);
        },
        {P::Set(16, {0x07, 0xFF, 0xFF, 0x07, 0x04, 0x04, 0x00, 0x03}),
         P::Set(16, {0x07, 0xFF, 0xFF, 0x00, 0x04, 0x02, 0x00, 0x00})}},
@@ -92,7 +93,7 @@ TEST_F(CommandFrames, EveryCommandSendsExactlyItsFramesWithItsPauses) {
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
     SimLinkFixture::PlugAndOpen(c.productId);
-    c.run(m_link);
+    EXPECT_TRUE(c.run(m_link)) << "every frame was written";
     EXPECT_EQ(Recorded(), Lines(c.frames));
     const auto frames = m_keyboard.Frames();
     ASSERT_FALSE(frames.empty());
@@ -104,11 +105,11 @@ TEST_F(CommandFrames, EveryCommandSendsExactlyItsFramesWithItsPauses) {
 TEST_F(CommandFrames, TheCustomLightTableGoesOutInEightPiecesByLightIndex) {
   PlugAndOpen(0x0100);
   const LightIndexMap positions = {{4, 0}, {5, 109}, {6, 110}, {7, -1}};
-  std::vector<KeyLight> lights(5);
+  std::vector<KeyColour> lights(5);
   const int codes[] = {4, 5, 6, 7, 8};  // 6 and 7 lie outside the table, 8 is not on the map
   for (size_t i = 0; i < lights.size(); ++i) {
-    lights[i].key_code = codes[i];
-    lights[i].key_rgb = 0x030201 * static_cast<int>(i + 1);
+    lights[i].keyCode = codes[i];
+    lights[i].colour = 0x030201 * static_cast<uint32_t>(i + 1);
   }
   EXPECT_TRUE(OutputReportProtocol::SendCustomLightTable(m_link, lights, positions));
 
@@ -159,6 +160,48 @@ TEST_F(CommandFrames, TheColourStreamStartsOncePerRunEvenAcrossUnplugging) {
   const auto frames = m_keyboard.Frames();
   ASSERT_EQ(frames.size(), 6u) << "no second stream start";
   EXPECT_EQ(frames.front().bytes[1], 0xF1);
+}
+
+TEST_F(CommandFrames, ACommandWhoseFramesWereNotAllWrittenSaysSo) {
+  LightCommand light;
+  light.mode = 8;
+  const struct {
+    const char* name;
+    std::function<bool(DeviceLink&)> run;
+  } commands[] = {
+      {"effect", [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, light, 8, 0, 0); }},
+      {"tunnelled effect", [&](DeviceLink& l) { return FeatureReportProtocol::SetLightEffect(l, light, 8, 0, 1); }},
+      {"reset", [](DeviceLink& l) { return FeatureReportProtocol::RestoreFactoryDefaults(l, 0); }},
+      {"tunnelled reset", [](DeviceLink& l) { return FeatureReportProtocol::RestoreFactoryDefaults(l, 1); }},
+      {"music level", [](DeviceLink& l) { return FeatureReportProtocol::SetMusicLevel(l, 1, 0, 5); }},
+      {"select mode", [&](DeviceLink& l) { return OutputReportProtocol::SelectLightMode(l, light); }},
+      {"parameters", [&](DeviceLink& l) { return OutputReportProtocol::SetLightParameters(l, light); }},
+      {"output reset", [](DeviceLink& l) { return OutputReportProtocol::RestoreFactoryDefaults(l); }},
+      {"layout choice", [&](DeviceLink& l) { return OutputReportProtocol::SelectCustomLightLayout(l, light, 1); }},
+      {"stream start", [](DeviceLink& l) { return OutputReportProtocol::BeginColourStream(l); }},
+  };
+  Reopen();  // nothing plugged: no interface takes anything
+  for (const auto& c : commands) EXPECT_FALSE(c.run(m_link)) << c.name;
+
+  // The announcement of mode 8 goes out through the receiver, the effect
+  // frame and its retry do not.
+  PlugAndOpen(0x0211);
+  m_keyboard.SetWriteBudget(1);
+  EXPECT_FALSE(commands[1].run(m_link));
+  EXPECT_EQ(m_keyboard.Frames().size(), 3u);
+}
+
+TEST_F(CommandFrames, AColourStreamStartThatWasNotWrittenIsSentWithTheNextFrame) {
+  Reopen();
+  EXPECT_FALSE(OutputReportProtocol::BeginColourStream(m_link));
+  EXPECT_FALSE(m_link.ColourStreamStarted());
+
+  PlugAndOpen(0x0100);
+  ASSERT_TRUE(OutputReportProtocol::SendColourFrame(m_link, {{4, 0x0000FF}}, {{4, 0}}));
+  const auto frames = m_keyboard.Frames();
+  ASSERT_EQ(frames.size(), 7u);
+  EXPECT_EQ(Recorded().front(), Lines({Out(0, {0x00, 0xF0, 0xF4, 0x01})}).front());
+  EXPECT_TRUE(m_link.ColourStreamStarted());
 }
 
 TEST_F(CommandFrames, TheFirmwareVersionIsReadWithOneRereadWhenTheReplyLooksWrong) {

@@ -33,10 +33,8 @@ void ExpectUninterleaved(const std::vector<platform::sim::SimKeyboard::Frame>& f
 TEST_F(Concurrency, ThreeThreadsSendingAtOnceNeverInterleaveTheirFrames) {
   PlugAndOpen(0x0100);
   const LightIndexMap positions = {{4, 0}, {5, 1}};
-  std::vector<KeyLight> lights(2);
-  lights[0].key_code = 4;
-  lights[1].key_code = 5;
-  LightSetting setting;
+  const std::vector<KeyColour> lights = {{4, 0}, {5, 0}};
+  LightCommand setting;
   setting.mode = 3;
 
   std::thread worker([&] {
