@@ -104,17 +104,19 @@ void BM_BuildDocument(benchmark::State& state) {
   for (auto _ : state) {
     XmlDocument doc;
     doc.SetDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-    doc.AddElement("profile_export", nullptr, 0);
-    doc.EnterElement();
-    for (int key = 0; key < keys; ++key) {
-      doc.AddElement("key", nullptr, 0);
-      doc.SetAttribute("key_code", std::to_string(key));
-      doc.SetAttribute("description", "Key & more");
+    bool built = doc.AddElement("profile_export", nullptr, 0) && doc.EnterElement();
+    for (int key = 0; built && key < keys; ++key) {
+      built = doc.AddElement("key", nullptr, 0) && doc.SetAttribute("key_code", std::to_string(key)) &&
+              doc.SetAttribute("description", "Key & more");
+    }
+    if (!built) {
+      state.SkipWithError("an element or attribute was refused");
+      return;
     }
     benchmark::DoNotOptimize(doc.GetDocument().size());
   }
   state.SetItemsProcessed(state.iterations() * keys);
 }
-BENCHMARK(BM_BuildDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

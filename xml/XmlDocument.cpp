@@ -221,6 +221,11 @@ struct XmlDocument::Impl {
   int current = 0;
   XmlResultLog log;
   uint32_t fileFlags = 0;
+  // True while the records after the first are sorted by their start, as
+  // parsing and appending leave them; then a splice finds the records it
+  // moves by bisection instead of visiting every one, so building a
+  // document element by element stays linear.
+  bool inDocumentOrder = true;
 
   bool Valid(int id) const { return id > 0 && static_cast<size_t>(id) < elements.size(); }
   // A file is being read or written: the document is not to be touched.
@@ -240,6 +245,7 @@ struct XmlDocument::Impl {
   }
 
   void ResetIndex() {
+    inDocumentOrder = true;
     elements.assign(1, Element{});
     elements[0].length = text.size();
     parent = current = 0;
@@ -263,8 +269,19 @@ struct XmlDocument::Impl {
       elements[static_cast<size_t>(parentId)].firstChild = id;
     }
     elements[static_cast<size_t>(parentId)].lastChild = id;
-    elements.push_back(e);
+    Push(e);
     return id;
+  }
+
+  void Push(const Element& e) {
+    if (elements.size() > 1 && e.start < elements.back().start) inDocumentOrder = false;
+    elements.push_back(e);
+  }
+
+  // Room for one more record, growing geometrically: reserving exactly one
+  // more each time would copy the whole index on every insertion.
+  void ReserveOneMore() {
+    if (elements.size() == elements.capacity()) elements.reserve(std::max<size_t>(16, 2 * elements.capacity()));
   }
 
   bool Parse();
@@ -468,7 +485,14 @@ void XmlDocument::Impl::Splice(size_t pos, size_t eraseLength, std::string_view 
   text.replace(pos, eraseLength, insert);
   // Unsigned arithmetic wraps, so adding the difference also shrinks.
   const size_t delta = insert.size() - eraseLength;
-  for (size_t i = 1; i < elements.size(); ++i) {
+  size_t first = 1;
+  if (inDocumentOrder) {
+    first = static_cast<size_t>(
+        std::lower_bound(elements.begin() + 1, elements.end(), pos,
+                         [](const Element& e, size_t at) { return e.start < at; }) -
+        elements.begin());
+  }
+  for (size_t i = first; i < elements.size(); ++i) {
     if (elements[i].start >= pos) elements[i].start += delta;
   }
   for (int id = container;; id = elements[static_cast<size_t>(id)].parent) {
@@ -624,7 +648,7 @@ bool XmlDocument::AddElement(const std::string& name, const char* text, int flag
     }
     e.length = markup.size();
     // No allocation may fail once the text has changed.
-    d.elements.reserve(d.elements.size() + 1);
+    d.ReserveOneMore();
 
     const int parentId = d.parent;
     if (d.current) {
@@ -651,7 +675,7 @@ bool XmlDocument::AddElement(const std::string& name, const char* text, int flag
         d.elements[static_cast<size_t>(parentId)].lastChild = id;
       }
       before.next = id;
-      d.elements.push_back(e);
+      d.Push(e);
       d.current = id;
       return true;
     }

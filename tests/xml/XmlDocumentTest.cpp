@@ -92,6 +92,75 @@ TEST(XmlDocumentWriters, IndexStaysTrueWhileTheTextGrows) {
   EXPECT_EQ(doc.GetAttribute("x"), "longer value");
 }
 
+namespace {
+
+// The "e" elements under the cursor's level as the index reads them: ids in
+// order, children in brackets.
+std::string Tree(XmlDocument& doc) {
+  std::string out;
+  while (doc.FindElement("e")) {
+    out += doc.GetAttribute("id");
+    if (doc.EnterElement()) {
+      const std::string inner = Tree(doc);
+      if (!inner.empty()) out += "[" + inner + "]";
+      doc.LeaveElement();
+    }
+    out += " ";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(XmlDocumentWriters, InsertionsAnywhereKeepTheIndexTrueAsTheDocumentGrows) {
+  XmlDocument doc;
+  doc.SetDocument("<r/>");
+  ASSERT_TRUE(doc.FindElement("r"));
+  ASSERT_TRUE(doc.EnterElement());
+  std::string expected;
+  XmlDocument::ElementId third = 0;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(doc.AddElement("e", nullptr, 0));
+    ASSERT_TRUE(doc.SetAttribute("id", std::to_string(i)));
+    if (i == 3) third = doc.GetCurrentElement();
+  }
+  // Elements in the middle of the text, each right after the first one, the
+  // last with a child; then more at the end and a longer value early on:
+  // each moves elements added before it.
+  for (int k = 0; k < 60; ++k) {
+    ASSERT_TRUE(doc.LeaveElement());
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement("e"));
+    ASSERT_TRUE(doc.AddElement("e", "text", 0));
+    ASSERT_TRUE(doc.SetAttribute("id", "m" + std::to_string(k)));
+  }
+  ASSERT_TRUE(doc.EnterElement());
+  ASSERT_TRUE(doc.AddElement("e", nullptr, 0));
+  ASSERT_TRUE(doc.SetAttribute("id", "inner"));
+  ASSERT_TRUE(doc.LeaveElement());
+  while (doc.FindElement("e")) {
+  }
+  for (int i = 40; i < 45; ++i) {
+    ASSERT_TRUE(doc.AddElement("e", nullptr, 0));
+    ASSERT_TRUE(doc.SetAttribute("id", std::to_string(i)));
+  }
+  ASSERT_TRUE(doc.SetAttribute(third, "id", "three, written out"));
+
+  expected = "0 m59[inner ] ";
+  for (int k = 58; k >= 0; --k) expected += "m" + std::to_string(k) + " ";
+  expected += "1 2 three, written out ";
+  for (int i = 4; i < 45; ++i) expected += std::to_string(i) + " ";
+  ASSERT_TRUE(doc.LeaveElement());
+  ASSERT_TRUE(doc.EnterElement());
+  EXPECT_EQ(Tree(doc), expected);
+
+  XmlDocument reparsed;
+  ASSERT_TRUE(reparsed.SetDocument(doc.GetDocument().c_str()));
+  ASSERT_TRUE(reparsed.FindElement("r"));
+  ASSERT_TRUE(reparsed.EnterElement());
+  EXPECT_EQ(Tree(reparsed), expected);
+}
+
 TEST(XmlDocumentWriters, NoLineBreakFlagWritesEverythingOnOneLine) {
   XmlDocument doc;
   doc.SetDocument("");
