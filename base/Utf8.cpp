@@ -53,6 +53,13 @@ std::string Utf8Truncate(const std::string& text, size_t maxCodePoints) {
   return text.substr(0, i);
 }
 
+std::string Utf8PrefixBytes(const std::string& text, size_t maxBytes) {
+  size_t end = 0;
+  for (size_t i = 0; i < text.size() && i <= maxBytes; i = Utf8Next(text, i)) end = i;
+  if (text.size() <= maxBytes) end = text.size();
+  return text.substr(0, end);
+}
+
 bool Utf8IsValid(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     const size_t n = SequenceLength(text, i);

@@ -12,6 +12,11 @@ size_t Utf8Length(const std::string& text);
 // The first `maxCodePoints` code points of `text`.
 std::string Utf8Truncate(const std::string& text, size_t maxCodePoints);
 
+// The longest prefix of at most `maxBytes` bytes that does not end inside a
+// code point (a malformed byte counts as one code point), for limits that
+// count bytes.
+std::string Utf8PrefixBytes(const std::string& text, size_t maxBytes);
+
 // True when `text` is well-formed UTF-8 (no overlongs, no surrogates, nothing
 // above U+10FFFF).
 bool Utf8IsValid(const std::string& text);

@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk(doc, budget);
 
   // Unescaping valid text gives valid text.
-  Check(Utf8IsValid(XmlDocument::Unescape(text.substr(0, 4096))));
+  // The sample is cut at a character boundary: a cut inside a character
+  // would make valid text invalid before unescaping starts.
+  Check(Utf8IsValid(XmlDocument::Unescape(Utf8PrefixBytes(text, 4096))));
 
   // Edit inside the root, then read back what was written.
   XmlDocument edited;

@@ -23,3 +23,17 @@ TEST(Utf8, CodePointsReadMalformedBytesAsSanitizeDoes) {
     EXPECT_EQ(steps, c.codePoints.size()) << c.name;
   }
 }
+
+TEST(Utf8, ByteLimitedPrefixesNeverEndInsideACodePoint) {
+  const std::string text = "a\xC3\xA9\xE9\x85\x8D\xF0\x9F\x98\x80";  // a é 配 😀
+  const struct {
+    size_t maxBytes;
+    const char* prefix;
+  } cases[] = {
+      {0, ""}, {1, "a"}, {2, "a"}, {3, "a\xC3\xA9"}, {5, "a\xC3\xA9"}, {6, "a\xC3\xA9\xE9\x85\x8D"},
+      {9, "a\xC3\xA9\xE9\x85\x8D"}, {10, text.c_str()}, {4096, text.c_str()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8PrefixBytes(text, c.maxBytes), c.prefix) << c.maxBytes;
+  EXPECT_EQ(Utf8PrefixBytes("ab\xC3", 2), "ab") << "a cut sequence at the end";
+  EXPECT_EQ(Utf8PrefixBytes("ab\x80\x80", 3), "ab\x80") << "stray bytes count one each";
+}
