@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace platform::sim {
 
 namespace {
 
-constexpr int kCommandInterface = 2;
-constexpr int kStreamInterface = 3;
+constexpr int kCommandInterface = KeyboardFirmware::kCommandInterface;
+constexpr int kStreamInterface = KeyboardFirmware::kStreamInterface;
 
 std::string KeyOf(uint16_t vendorId, uint16_t productId) {
   char key[16];
@@ -17,26 +16,7 @@ std::string KeyOf(uint16_t vendorId, uint16_t productId) {
   return key;
 }
 
-bool StartsWith(const uint8_t* p, size_t length, std::initializer_list<uint8_t> prefix) {
-  if (length < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), p);
-}
-
-bool AllZero(const uint8_t* p, size_t length) {
-  return std::all_of(p, p + length, [](uint8_t b) { return b == 0; });
-}
-
 }  // namespace
-
-std::string HexBytes(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  char byte[4];
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", bytes[i]);
-    out += byte;
-  }
-  return out;
-}
 
 // One open interface of a simulated keyboard. The SimKeyboard that opened it
 // must outlive it.
@@ -90,6 +70,9 @@ void SimKeyboard::Plug(uint16_t vendorId, uint16_t productId, bool bluetooth) {
   keyboard->vendorId = vendorId;
   keyboard->productId = productId;
   keyboard->bluetooth = bluetooth;
+  keyboard->firmware.SetReplyReportId(m_replyId);
+  keyboard->firmware.SetReplyLength(m_replyLength);
+  keyboard->firmware.SetFirmwareVersion(m_firmwareVersion);
   m_keyboards[KeyOf(vendorId, productId)] = keyboard;
 }
 
@@ -165,7 +148,7 @@ int SimKeyboard::Write(Keyboard& keyboard, int interfaceNumber, const uint8_t* d
   Record(keyboard, interfaceNumber, FrameKind::kOutput, data, length, accepted);
   if (!accepted) return -1;
   if (m_writeBudget > 0) --m_writeBudget;
-  if (interfaceNumber == kCommandInterface || interfaceNumber == kStreamInterface) ApplyOutput(keyboard.state, data, length);
+  keyboard.firmware.ReceiveOutput(interfaceNumber, data, length);
   return static_cast<int>(length);
 }
 
@@ -174,7 +157,7 @@ int SimKeyboard::SendFeature(Keyboard& keyboard, int interfaceNumber, const uint
   const bool accepted = keyboard.plugged && !m_featureFails && length > 0;
   Record(keyboard, interfaceNumber, FrameKind::kFeatureSet, data, length, accepted);
   if (!accepted) return -1;
-  if (interfaceNumber == kCommandInterface) ApplyFeature(keyboard.state, data, length);
+  keyboard.firmware.ReceiveSetFeature(interfaceNumber, data, length);
   return static_cast<int>(length);
 }
 
@@ -183,61 +166,9 @@ int SimKeyboard::GetFeature(Keyboard& keyboard, int interfaceNumber, uint8_t* da
   const bool accepted = keyboard.plugged && !m_featureFails && length > 0;
   Record(keyboard, interfaceNumber, FrameKind::kFeatureGet, data, length, accepted);
   if (!accepted) return -1;
-  const uint8_t reply[8] = {m_replyId, static_cast<uint8_t>(m_firmwareVersion >> 8),
-                            static_cast<uint8_t>(m_firmwareVersion & 0xFF), 0, 0, 0, 0, 0};
-  const size_t n = std::min({length, sizeof reply, static_cast<size_t>(m_replyLength)});
-  std::memcpy(data, reply, n);
-  return static_cast<int>(n);
-}
-
-void SimKeyboard::ApplyOutput(State& s, const uint8_t* p, size_t length) {
-  if (length < 5) return;
-  const size_t offset = p[3] | (p[4] << 8);
-  const size_t count = std::min<size_t>(p[2], length - 5);
-  const auto copyInto = [&](std::array<uint8_t, 600>& table) {
-    if (offset < table.size()) std::memcpy(table.data() + offset, p + 5, std::min(count, table.size() - offset));
-  };
-  if (StartsWith(p, length, {0x00, 0xFF, 0xFE, 0xAA, 0xFF})) {
-    ++s.factoryResets;
-  } else if (StartsWith(p, length, {0x00, 0xF0, 0xF4, 0x01})) {
-    ++s.colourStreamStarts;
-  } else if (StartsWith(p, length, {0x00, 0xBB, 0xAA, 0x99, 0x88})) {
-    // Feature commands carried in an output report; the prefix stands where
-    // the report ID and command byte would be.
-    if (length >= 11 && p[5] == 0xAA && std::all_of(p + 6, p + 11, [](uint8_t b) { return b == 0xAA; })) {
-      ++s.factoryResets;
-    } else if (length >= 12 && p[5] == 0xAA) {
-      if (p[6] == 0x08 && AllZero(p + 7, length - 7)) ++s.modeEightPreFrames;
-      s.effect = p[6];
-      std::memcpy(s.effectBytes.data(), p + 6, s.effectBytes.size());
-    }
-  } else if (p[1] == 0x88) {
-    s.selectedMode = p[3];
-  } else if (p[1] == 0x89) {
-    std::memcpy(s.parameters.data(), p + 3, s.parameters.size());
-  } else if (p[1] == 0x8B) {
-    copyInto(s.customTable);
-  } else if (p[1] == 0xF1) {
-    copyInto(s.colourFrame);
-    if (offset + count >= 330) ++s.colourFramesCompleted;
-  }
-}
-
-void SimKeyboard::ApplyFeature(State& s, const uint8_t* p, size_t length) {
-  if (length < 8 || p[0] != 0x07) return;
-  if (p[1] == 0xF7) {
-    if (p[2] == 0x08 && AllZero(p + 3, 5)) ++s.modeEightPreFrames;
-    s.effect = p[2];
-    std::memcpy(s.effectBytes.data(), p + 2, s.effectBytes.size());
-  } else if (p[1] == 0xF0 && p[2] == 0xAA) {
-    ++s.factoryResets;
-  } else if (StartsWith(p, length, {0x07, 0x23, 0x45, 0x67, 0x89})) {
-    s.musicEffect = p[5];
-    s.musicColour = p[6];
-    s.musicLevel = p[7];
-  } else if (p[1] == 0xFD) {
-    ++s.firmwareReads;
-  }
+  const std::vector<uint8_t> reply = keyboard.firmware.AnswerGetFeature(length);
+  std::copy(reply.begin(), reply.end(), data);
+  return static_cast<int>(reply.size());
 }
 
 void SimKeyboard::SetWriteBudget(int count) {
@@ -253,16 +184,19 @@ void SimKeyboard::SetFeatureRequestsFail(bool fail) {
 void SimKeyboard::SetReplyReportId(uint8_t id) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_replyId = id;
+  for (auto& [key, keyboard] : m_keyboards) keyboard->firmware.SetReplyReportId(id);
 }
 
 void SimKeyboard::SetReplyLength(int length) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_replyLength = std::max(0, length);
+  for (auto& [key, keyboard] : m_keyboards) keyboard->firmware.SetReplyLength(m_replyLength);
 }
 
 void SimKeyboard::SetFirmwareVersion(uint16_t version) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_firmwareVersion = version;
+  for (auto& [key, keyboard] : m_keyboards) keyboard->firmware.SetFirmwareVersion(version);
 }
 
 void SimKeyboard::SetOutputReportLength(size_t length) {
@@ -288,7 +222,7 @@ void SimKeyboard::ClearFrames() {
 SimKeyboard::State SimKeyboard::GetState(uint16_t vendorId, uint16_t productId) const {
   std::lock_guard<std::mutex> guard(m_lock);
   auto found = m_keyboards.find(KeyOf(vendorId, productId));
-  return found == m_keyboards.end() ? State{} : found->second->state;
+  return found == m_keyboards.end() ? State{} : found->second->firmware.GetState();
 }
 
 int SimKeyboard::OpenInterfaces() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/HidBackend.h"
+#include "platform/sim/KeyboardFirmware.h"
 
 namespace platform::sim {
 
@@ -18,38 +18,14 @@ namespace platform::sim {
 // consumer collection (0x0C/1), which the program must skip, the vendor
 // command collection (0xFF01/1) on interface 2 and the vendor colour-stream
 // collection (0xFF01/1) on interface 3. Every report it receives is recorded
-// with the time of the clock it was given; the commands it understands
-// change its state as the firmware would.
+// with the time of the clock it was given, and handed to the keyboard's
+// firmware (KeyboardFirmware), whose state the commands change.
 class SimKeyboard : public HidBackend {
  public:
-  enum class FrameKind { kOutput, kFeatureSet, kFeatureGet };
-  struct Frame {
-    int64_t timeUs = 0;
-    uint16_t productId = 0;  // of the keyboard that received it
-    int interfaceNumber = 0;
-    FrameKind kind = FrameKind::kOutput;
-    std::vector<uint8_t> bytes;
-    bool accepted = true;  // false when the write or request failed
-  };
-
+  using FrameKind = sim::FrameKind;
+  using Frame = sim::Frame;
   // What the keyboard's firmware holds after the commands it received.
-  struct State {
-    // Feature family: the last effect frame (07 F7 ...).
-    int effect = -1;  // m, the mode number minus 1; -1 before any
-    std::array<uint8_t, 6> effectBytes{};  // P[2..7] of the last effect frame
-    int modeEightPreFrames = 0;
-    int musicEffect = -1, musicColour = -1, musicLevel = -1;
-    // Output family.
-    int selectedMode = -1;                   // 00 88
-    std::array<uint8_t, 5> parameters{};     // 00 89: P[3..7]
-    std::array<uint8_t, 600> customTable{};  // 00 8B frames by offset
-    std::array<uint8_t, 600> colourFrame{};  // 00 F1 frames by offset
-    int colourStreamStarts = 0;              // 00 F0 F4 01
-    int colourFramesCompleted = 0;           // frames whose last packet arrived
-    // Both.
-    int factoryResets = 0;
-    int firmwareReads = 0;
-  };
+  using State = KeyboardFirmware::State;
 
   explicit SimKeyboard(Clock& clock);
 
@@ -88,15 +64,13 @@ class SimKeyboard : public HidBackend {
     uint16_t vendorId = 0, productId = 0;
     bool bluetooth = false;
     bool plugged = true;
-    State state;
+    KeyboardFirmware firmware;
   };
 
   int Write(Keyboard& keyboard, int interfaceNumber, const uint8_t* data, size_t length);
   int SendFeature(Keyboard& keyboard, int interfaceNumber, const uint8_t* data, size_t length);
   int GetFeature(Keyboard& keyboard, int interfaceNumber, uint8_t* data, size_t length);
   void Record(const Keyboard& keyboard, int interfaceNumber, FrameKind kind, const uint8_t* data, size_t length, bool accepted);
-  void ApplyOutput(State& state, const uint8_t* p, size_t length);
-  void ApplyFeature(State& state, const uint8_t* p, size_t length);
 
   Clock& m_clock;
   mutable std::mutex m_lock;
@@ -111,8 +85,5 @@ class SimKeyboard : public HidBackend {
   bool m_openFails = false;
   int m_openInterfaces = 0;
 };
-
-// "07 F7 00 ..." — frames as tests and logs show them.
-std::string HexBytes(const std::vector<uint8_t>& bytes);
 
 }  // namespace platform::sim
