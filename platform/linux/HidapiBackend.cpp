@@ -10,6 +10,7 @@
 
 #include "base/Utf8.h"
 #include "platform/linux/HidReportDescriptor.h"
+#include "platform/linux/UdevHotplugMonitor.h"
 
 namespace platform {
 
@@ -25,15 +26,33 @@ std::string FirstLine(const wchar_t* text) {
   return out;
 }
 
-// hidraw nodes have their report descriptor in sysfs; other paths (or a
-// missing file) leave the length unknown.
-size_t ReadOutputReportLength(const std::string& path) {
+// A file of the HID device under a hidraw node ("/dev/hidraw3") in sysfs;
+// empty for other paths or a missing file.
+std::string ReadHidSysfsFile(const std::string& path, const char* name) {
   const std::string prefix = "/dev/";
-  if (path.compare(0, prefix.size(), prefix) != 0 || path.find('/', prefix.size()) != std::string::npos) return 0;
-  std::ifstream in("/sys/class/hidraw/" + path.substr(prefix.size()) + "/device/report_descriptor", std::ios::binary);
-  if (!in) return 0;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (path.compare(0, prefix.size(), prefix) != 0 || path.find('/', prefix.size()) != std::string::npos) return {};
+  std::ifstream in("/sys/class/hidraw/" + path.substr(prefix.size()) + "/device/" + name, std::ios::binary);
+  if (!in) return {};
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Unknown (0) unless the node's report descriptor can be read.
+size_t ReadOutputReportLength(const std::string& path) {
+  const std::string bytes = ReadHidSysfsFile(path, "report_descriptor");
   return OutputReportLengthFromDescriptor(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// hidapi reads interface numbers from a USB parent; an interface without
+// one (a uhid device standing for a USB keyboard) still names its number in
+// its HID_PHYS property. -1 when neither says.
+int InterfaceNumberFromPhysOf(const std::string& path) {
+  static constexpr char kKey[] = "HID_PHYS=";
+  const std::string uevent = ReadHidSysfsFile(path, "uevent");
+  size_t start = uevent.find(kKey);
+  while (start != std::string::npos && start != 0 && uevent[start - 1] != '\n') start = uevent.find(kKey, start + 1);
+  if (start == std::string::npos) return -1;
+  start += sizeof kKey - 1;
+  return InterfaceNumberFromPhys(uevent.substr(start, uevent.find('\n', start) - start));
 }
 
 class HidapiDevice : public HidDevice {
@@ -95,6 +114,7 @@ std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
     entry.usagePage = info->usage_page;
     entry.usage = info->usage;
     entry.interfaceNumber = info->interface_number;
+    if (entry.interfaceNumber < 0) entry.interfaceNumber = InterfaceNumberFromPhysOf(entry.path);
     entry.bluetooth = info->bus_type == HID_API_BUS_BLUETOOTH;
     found.push_back(entry);
   }

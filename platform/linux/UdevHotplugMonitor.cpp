@@ -27,6 +27,15 @@ bool ParseHidId(const std::string& text, unsigned& bus, uint16_t& vendorId, uint
   return true;
 }
 
+int InterfaceNumberFromPhys(const std::string& phys) {
+  static constexpr char kMark[] = "/input";
+  const size_t mark = phys.rfind(kMark);
+  if (mark == std::string::npos) return -1;
+  const std::string digits = phys.substr(mark + sizeof kMark - 1);
+  if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
+}
+
 UdevHotplugMonitor::UdevHotplugMonitor() = default;
 
 UdevHotplugMonitor::~UdevHotplugMonitor() { Stop(); }
@@ -34,7 +43,8 @@ UdevHotplugMonitor::~UdevHotplugMonitor() { Stop(); }
 HidInterfaceInfo UdevHotplugMonitor::Describe(udev_device* device) {
   HidInterfaceInfo info;
   if (const char* node = udev_device_get_devnode(device)) info.path = node;
-  if (udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr)) {
+  udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
+  if (hid) {
     unsigned bus = 0;
     const char* id = udev_device_get_property_value(hid, "HID_ID");
     if (id && ParseHidId(id, bus, info.vendorId, info.productId)) info.bluetooth = bus == kBusBluetooth;
@@ -43,6 +53,9 @@ HidInterfaceInfo UdevHotplugMonitor::Describe(udev_device* device) {
     if (const char* number = udev_device_get_sysattr_value(usb, "bInterfaceNumber")) {
       info.interfaceNumber = static_cast<int>(std::strtol(number, nullptr, 16));
     }
+  } else if (hid) {
+    // The same rule as the HID backend's, so both name the interface alike.
+    if (const char* phys = udev_device_get_property_value(hid, "HID_PHYS")) info.interfaceNumber = InterfaceNumberFromPhys(phys);
   }
   return info;
 }

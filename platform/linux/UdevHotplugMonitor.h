@@ -43,4 +43,11 @@ class UdevHotplugMonitor : public HotplugMonitor {
 // product. False when it is malformed.
 bool ParseHidId(const std::string& text, unsigned& bus, uint16_t& vendorId, uint16_t& productId);
 
+// The interface number at the end of a HID_PHYS property: the kernel names a
+// USB interface "<usb path>/input<number>", and a virtual device that stands
+// for one (uhid) carries the same text while it has no USB parent to read
+// the number from. -1 when the text does not end that way (Bluetooth names
+// the adapter's address, for example).
+int InterfaceNumberFromPhys(const std::string& phys);
+
 }  // namespace platform

@@ -45,6 +45,24 @@ TEST(HidId, ParsesBusVendorAndProduct) {
   }
 }
 
+TEST(HidPhys, TheInterfaceNumberIsTheInputSuffixOfAUsbPath) {
+  const struct {
+    const char* phys;
+    int number;
+  } cases[] = {
+      {"usb-0000:00:14.0-1/input2", 2},
+      {"usb-0000:00:14.0-3.4/input0", 0},
+      {"usb-0000:00:14.0-1/input12", 12},
+      {"a4:c3:f0:12:34:56", -1},  // Bluetooth: the adapter's address
+      {"usb-0000:00:14.0-1/input", -1},
+      {"usb-0000:00:14.0-1/input2x", -1},
+      {"usb-0000:00:14.0-1/input-1", -1},
+      {"usb-0000:00:14.0-1/input99999999999", -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::InterfaceNumberFromPhys(c.phys), c.number) << c.phys;
+}
+
 // This machine has no HID devices: the real backend must say so calmly.
 TEST(HidapiBackend, EnumeratesWithoutDevicesAndRefusesBadPaths) {
   platform::HidapiBackend backend;
