@@ -5,6 +5,7 @@
 
 #include "keyboard_model/KeyNames.h"
 #include "platform/linux/XkbKeyNameSource.h"
+#include "support/ScopedEnv.h"
 
 // These need the system's XKB data (package xkb-data); without it no keymap
 // can be built and the program names keys by its fixed English names.
@@ -39,11 +40,11 @@ TEST_F(XkbKeyNames, FollowsTheChosenLayout) {
   EXPECT_EQ(platform::XkbKeyNameSource::Create("no-such-layout", ""), nullptr);
 
   // The default is the layout the environment names.
-  const char* saved = std::getenv("XKB_DEFAULT_LAYOUT");
-  const std::string previous = saved ? saved : "";
-  setenv("XKB_DEFAULT_LAYOUT", "de", 1);
-  const auto fromEnvironment = platform::XkbKeyNameSource::Create();
-  if (saved) setenv("XKB_DEFAULT_LAYOUT", previous.c_str(), 1); else unsetenv("XKB_DEFAULT_LAYOUT");
+  std::unique_ptr<platform::KeyNameSource> fromEnvironment;
+  {
+    ScopedEnv layout("XKB_DEFAULT_LAYOUT", "de");
+    fromEnvironment = platform::XkbKeyNameSource::Create();
+  }
   ASSERT_NE(fromEnvironment, nullptr);
   EXPECT_EQ(fromEnvironment->KeyName(KEY_Y), "Z");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/LocaleLanguage.h"
+#include "support/ScopedEnv.h"
 
 TEST(LocaleLanguage, LocaleNamesMapToWindowsLanguageIds) {
   const struct {
@@ -16,13 +17,15 @@ TEST(LocaleLanguage, LocaleNamesMapToWindowsLanguageIds) {
 }
 
 TEST(LocaleLanguage, LcAllWinsOverLcMessagesOverLang) {
-  setenv("LANG", "de_DE.UTF-8", 1);
-  setenv("LC_MESSAGES", "pt_BR.UTF-8", 1);
-  setenv("LC_ALL", "", 1);
+  // The variables are put back afterwards: later tests of this process read
+  // the locale too.
+  ScopedEnv lang("LANG", "de_DE.UTF-8");
+  ScopedEnv messages("LC_MESSAGES", "pt_BR.UTF-8");
+  ScopedEnv all("LC_ALL", "");
   EXPECT_EQ(platform::MessagesLocaleFromEnvironment(), "pt_BR.UTF-8");
-  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  all.Set("zh_CN.UTF-8");
   EXPECT_EQ(platform::MessagesLocaleFromEnvironment(), "zh_CN.UTF-8");
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
+  all.Set(nullptr);
+  messages.Set(nullptr);
   EXPECT_EQ(platform::MessagesLocaleFromEnvironment(), "de_DE.UTF-8");
 }

@@ -9,6 +9,7 @@
 
 #include "base/Utf8.h"
 #include "xml/XmlDocument.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -58,26 +59,6 @@ std::string Utf16(const std::string& utf8, bool bigEndian) {
 std::string Declared(const std::string& encoding, const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><r>" + body + "</r>";
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (m_old) {
-      setenv(m_name, m_old->c_str(), 1);
-    } else {
-      unsetenv(m_name);
-    }
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
 
 TEST(XmlFileLoading, EncodingsAllArriveAsTheSameUtf8Text) {
   const std::string text = "<r a=\"é\">中 😀</r>";
