@@ -1,7 +1,7 @@
 // Clavio: configures a USB RGB gaming keyboard.
 //
 //   Clavio            run with the keyboards found on this machine
-//   Clavio --demo     run with a simulated keyboard and simulated drivers
+//   Clavio --demo     run with a simulated keyboard
 
 #include <cstdio>
 #include <cstring>

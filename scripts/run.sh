@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Clavio needs, builds it and starts it. When no keyboard of a
 # vendor listed in data/config.xml is attached, it starts in demo mode, with
-# a simulated keyboard and simulated drivers.
+# a simulated keyboard.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
