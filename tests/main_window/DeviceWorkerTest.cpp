@@ -1,0 +1,130 @@
+#include "main_window/DeviceWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the worker asks of the window as readable lines.
+class RecordingHost : public DeviceWorkerHost {
+ public:
+  bool IsDeviceConnected() override { return Record("connected?"), connected; }
+  void SetWindowEnabled(bool enabled) override { Record(enabled ? "enable" : "disable"); }
+  void CloseWaitDialog() override { Record("close wait"); }
+  void RunCommand(int command) override {
+    Record("run " + std::to_string(command));
+    // A device arrival connects, a removal disconnects, as the link would.
+    if (command == kDeviceArrivedCommand) connected = true;
+    if (command == kDeviceRemovedCommand) connected = false;
+  }
+  bool WantsLiveColours() override { return liveColours; }
+  void StreamLiveColours() override { Record("live frame"); }
+  void PlayMacro(int macroId) override { Record("macro " + std::to_string(macroId)); }
+
+  std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<std::string> out;
+    out.swap(m_calls);
+    return out;
+  }
+  bool WaitFor(size_t count) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_calls.size() >= count; });
+  }
+
+  bool connected = true;
+  bool liveColours = false;
+
+ private:
+  void Record(std::string line) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_calls.push_back(std::move(line));
+    m_changed.notify_all();
+  }
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_calls;
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(DeviceWorker, EachStepRunsOneCommandThenOneMacro) {
+  const struct {
+    const char* name;
+    bool connected;
+    bool liveColours;
+    std::vector<int> commands;
+    std::vector<int> macros;
+    Lines firstStep;
+  } cases[] = {
+      {"a device command runs with the window disabled", true, false, {kReloadPagesCommand}, {},
+       {"connected?", "disable", "run 5", "enable"}},
+      {"light, colours and reset close their wait dialog", true, false, {kSendLightCommand}, {},
+       {"connected?", "disable", "run 7", "close wait", "enable"}},
+      {"a link command runs even without a keyboard", false, false, {kFirstReadCommand}, {7},
+       {"run 1", "connected?"}},
+      {"without a keyboard a device command is dropped", false, false, {kFirmwareCommand}, {7},
+       {"connected?"}},
+      {"a dropped command still closes its wait dialog", false, false, {kFactoryResetCommand}, {},
+       {"connected?", "close wait"}},
+      {"an arrival connects and the step goes on to a macro", false, false, {kDeviceArrivedCommand}, {4},
+       {"run 2", "connected?", "macro 4"}},
+      {"one macro per step, after the command", true, false, {kStartupCommand}, {4, 9},
+       {"run 12", "connected?", "macro 4"}},
+      {"with nothing queued a live frame goes out", true, true, {}, {4}, {"live frame", "macro 4"}},
+      {"with nothing to do nothing happens", true, false, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    host.connected = c.connected;
+    host.liveColours = c.liveColours;
+    DeviceWorker worker(host);
+    for (int command : c.commands) worker.PushCommand(command);
+    for (int macro : c.macros) worker.PushMacro(macro);
+    worker.Step();
+    EXPECT_EQ(host.Take(), c.firstStep);
+    if (!c.commands.empty()) EXPECT_TRUE(worker.QueuedCommands().empty()) << "the command left the queue";
+  }
+}
+
+TEST(DeviceWorker, UnplugDropsWhatWasQueuedBehindItAndReplugConnectsAgain) {
+  RecordingHost host;
+  DeviceWorker worker(host);
+  worker.PushCommand(kDeviceRemovedCommand);
+  worker.PushCommand(kSendLightCommand);
+  worker.PushCommand(kDeviceArrivedCommand);
+  worker.PushCommand(kReloadPagesCommand);
+  for (int i = 0; i < 4; ++i) worker.Step();
+  EXPECT_EQ(host.Take(), (Lines{"run 3", "connected?",                                  // unplugged
+                                "connected?", "close wait",                             // light dropped
+                                "run 2", "connected?",                                  // plugged again
+                                "connected?", "disable", "run 5", "enable"}));          // pages reloaded
+  worker.Step();
+  EXPECT_TRUE(host.Take().empty());
+}
+
+TEST(DeviceWorker, TheThreadStepsUntilStoppedAndTakesWhatOtherThreadsPush) {
+  RecordingHost host;
+  DeviceWorker worker(host);
+  ASSERT_TRUE(worker.Start());
+  EXPECT_FALSE(worker.Start()) << "one thread only";
+  std::thread pages([&] {
+    for (int i = 0; i < 20; ++i) worker.PushMacro(i);
+  });
+  pages.join();
+  ASSERT_TRUE(host.WaitFor(20));
+  worker.Stop();
+  EXPECT_FALSE(worker.IsRunning());
+  worker.Stop();
+  Lines expected;
+  for (int i = 0; i < 20; ++i) expected.push_back("macro " + std::to_string(i));
+  EXPECT_EQ(host.Take(), expected) << "every macro once, in order";
+}
