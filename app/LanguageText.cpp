@@ -1,5 +1,7 @@
 #include "app/LanguageText.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 #include "base/Path.h"
@@ -12,8 +14,7 @@ namespace {
 
 // The texts are read into a buffer of 260 characters, terminator included.
 constexpr size_t kMaxTextLength = 259;
-constexpr int kPortugueseBrazil = 1046;
-constexpr int kChineseSimplified = 2052;
+constexpr int kEnglish = 1033;
 
 std::atomic<int> g_languageId{0};
 
@@ -35,11 +36,20 @@ std::string LanguageText(const std::string& section, int number) {
   return Utf8Truncate(value, kMaxTextLength);
 }
 
+bool HasLanguageFile(int id) {
+  struct stat st {};
+  return id > 0 && stat(LanguageFilePath(id).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int DecideLanguageId(int userUiLanguage) {
   int id = ReadLanguageId();
   if (id == 0) {
-    id = userUiLanguage;
-    WriteLanguageId(id == kPortugueseBrazil ? kPortugueseBrazil : kChineseSimplified);
+    id = HasLanguageFile(userUiLanguage) ? userUiLanguage : kEnglish;
+    WriteLanguageId(id);
+  } else if (!HasLanguageFile(id)) {
+    // A stored language whose file is gone runs in English; what the user
+    // chose stays stored for when the file is back.
+    id = kEnglish;
   }
   SetLanguageId(id);
   return id;

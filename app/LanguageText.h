@@ -16,9 +16,14 @@ void SetLanguageId(int id);
 std::string LanguageText(const std::string& section, int number);
 
 // The start-up choice: the stored id; when none is stored, the user's
-// interface language for this run, and 1046 stored when that is 1046, 2052
-// for any other language. Sets and returns the id in effect.
+// interface language, which is stored too, so the second run speaks the
+// language of the first. A language without a language file would show no
+// text at all, so English (1033) runs instead (and is what a first run
+// stores). Sets and returns the id in effect.
 int DecideLanguageId(int userUiLanguage);
+
+// True when the program folder holds the language file of `id`.
+bool HasLanguageFile(int id);
 
 // The language file of an id.
 std::string LanguageFilePath(int id);

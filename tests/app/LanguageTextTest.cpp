@@ -96,19 +96,22 @@ TEST_F(LanguageFiles, MissingOrGarbageFilesGiveEmptyTextsAndValidUtf8) {
   EXPECT_EQ(LanguageText("KB.DIALOG", 2), "");
 }
 
-TEST(StartupLanguage, TheStoredIdWinsElseTheUserLanguageRunsAndChineseOrPortugueseIsStored) {
+TEST(StartupLanguage, TheStoredIdWinsElseTheUserLanguageRunsAndIsStoredWithEnglishForLanguagesWithoutAFile) {
   const struct {
     const char* stored;  // null: no key yet
     int userLanguage;
     int expectedId;
     const char* expectedStored;
   } cases[] = {
-      {nullptr, 1033, 1033, "2052"},  // first run in English: English now, Chinese next time
+      {nullptr, 1033, 1033, "1033"},  // the second run speaks the language of the first
       {nullptr, 1046, 1046, "1046"},
       {nullptr, 2052, 2052, "2052"},
+      {nullptr, 1041, 1033, "1033"},  // no Japanese file: English, not empty texts
       {"1033", 1046, 1033, "1033"},
-      {"not a number", 1041, 1041, "2052"},
+      {"not a number", 2052, 2052, "2052"},
+      {"1041", 2052, 1033, "1041"},   // a stored language whose file is gone
   };
+  SetProgramFolder(CLAVIO_SOURCE_DATA_DIR);
   for (const auto& c : cases) {
     platform::sim::SimSettingsStore store;
     if (c.stored) {

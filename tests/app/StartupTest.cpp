@@ -49,7 +49,7 @@ TEST_F(Startup, AFirstRunPreparesEverythingThenRunsTheMainWindow) {
   EXPECT_EQ(GetProgramFolder(), m_program.Path());
   EXPECT_EQ(Manager::GetDeviceName(), "Clavio Test");
   EXPECT_EQ(GetLanguageId(), 1033) << "this run speaks the user's language";
-  EXPECT_EQ(m_settings.Value("Clavio Test", "LCID"), "2052") << "and the next run Chinese";
+  EXPECT_EQ(m_settings.Value("Clavio Test", "LCID"), "1033") << "and so does the next run";
   EXPECT_EQ(GetDataFolder(), m_home.Path() + "/Clavio Test Files/");
   EXPECT_TRUE(IsFolder(GetDataFolder() + "db"));
 }
