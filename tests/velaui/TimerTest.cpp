@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "RKTimer.h"
 
@@ -66,6 +65,13 @@ TEST(RKTimer, ATickMayKillItsOwnTimer) {
   ticker.killOnThird = true;
   const UINT id = ticker.SetTimer(1, "", 0);
   ASSERT_TRUE(ticker.WaitFor(3));
-  for (int i = 0; i < 1000 && ticker.GetTimerIsRun(id); ++i) std::this_thread::yield();
+  // The third tick killed the timer before it let the count be seen.
   EXPECT_FALSE(ticker.GetTimerIsRun(id));
+  // A second timer of the same period marks time: a timer that outlived
+  // its own kill would tick alongside it.
+  Ticker witness;
+  witness.SetTimer(1, "", 0);
+  ASSERT_TRUE(witness.WaitFor(20));
+  std::lock_guard<std::mutex> guard(ticker.lock);
+  EXPECT_EQ(ticker.ticks, 3) << "no tick after the timer killed itself";
 }
