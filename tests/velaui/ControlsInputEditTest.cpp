@@ -116,12 +116,11 @@ TEST_F(ControlsEditTest, PressPlacesTheCaretAndDragSelects) {
   EXPECT_EQ(edit->GetSelectedText(), "") << "moves after the release select nothing";
 
   // Shift+press extends from the caret; Shift+arrows adjust the selection.
-  auto& system = vela::backend::WindowSystem::Get();
-  system.InjectKeyState(VK_SHIFT, true);
+  m_keys.Hold(VK_SHIFT);
   Down(CPoint(text.right - 1, 35));
   Up(CPoint(text.right - 1, 35));
   Key(VK_LEFT);
-  system.InjectKeyState(VK_SHIFT, false);
+  m_keys.Release(VK_SHIFT);
   EXPECT_EQ(edit->GetSelectedText(), "abcdefg");
   Type(U"Z");
   EXPECT_EQ(edit->GetEditText(), "Zh");
@@ -143,7 +142,7 @@ TEST_F(ControlsEditTest, ClipboardKeysFollowTheFieldsRules) {
       {"password stays inside", [](MEdit* e) { e->EnablePassWord(1); }, "secret", "secret", "(untouched)"},
       {"key field takes no paste", [](MEdit* e) { e->EnableCharMessage(0); }, "x", "start", "start"},
   };
-  system.InjectKeyState(VK_CONTROL, true);
+  m_keys.Hold(VK_CONTROL);
   for (const auto& c : cases) {
     MEdit* edit = Make("start");
     ASSERT_NE(edit, nullptr);

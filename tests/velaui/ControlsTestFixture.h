@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeldKeys.h"
 #include "MDialog.h"
 #include "MSkinCache.h"
 #include "backend/WindowSystem.h"
@@ -47,11 +48,7 @@ class ControlsTest : public ::testing::Test {
     ASSERT_TRUE(back.SaveToPng(m_dir.File("skins/theme1/bk.png").c_str()));
     ASSERT_EQ(m_dialog.LoadBKImage("bk.png"), 1);
   }
-  void TearDown() override {
-    MSkinCache::SetModuleFolder("");
-    // Modifiers a test held stay held for the whole process otherwise.
-    for (UINT key : {VK_SHIFT, VK_CONTROL, VK_MENU}) vela::backend::WindowSystem::Get().InjectKeyState(key, false);
-  }
+  void TearDown() override { MSkinCache::SetModuleFolder(""); }
 
   // A strip of `colours.size()` solid frames of w × h in the skin folder.
   void Strip(const std::string& name, int w, int h, const std::vector<ARGB>& colours) {
@@ -103,5 +100,7 @@ class ControlsTest : public ::testing::Test {
   }
 
   TempDir m_dir;
+  // Keys a test holds; released when the test ends.
+  HeldKeys m_keys;
   NoteDialog m_dialog;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControlFactory.h"
+#include "HeldKeys.h"
 #include "MControl.h"
 #include "MDialog.h"
 #include "backend/WindowSystem.h"
@@ -84,6 +85,7 @@ class Dialogs : public ::testing::Test {
   }
   PaintManager& Manager() { return m_dialog.GetPaintManager(); }
 
+  HeldKeys m_keys;
   TestDialog m_dialog;
   std::vector<std::string> m_log;
 };
@@ -190,12 +192,11 @@ TEST_F(Dialogs, WheelNotchesAndKeysReachTheHoverControlFirst) {
   EXPECT_EQ(m_log, (std::vector<std::string>(3, "#2 wheel down"))) << "119 is less than one notch";
 
   m_log.clear();
-  auto& system = WindowSystem::Get();
-  system.InjectKeyState(VK_SHIFT, true);
-  system.InjectKeyState(VK_CONTROL, true);
+  m_keys.Hold(VK_SHIFT);
+  m_keys.Hold(VK_CONTROL);
   Send(WM_KEYDOWN, 'A', 1);
-  system.InjectKeyState(VK_SHIFT, false);
-  system.InjectKeyState(VK_CONTROL, false);
+  m_keys.Release(VK_SHIFT);
+  m_keys.Release(VK_CONTROL);
   EXPECT_EQ(m_log.front(), "#2 key 65/17") << "Shift (16) OR Ctrl (17)";
   EXPECT_EQ(m_dialog.notes.front(), "2:14:65") << "the key is also reported to the parent";
 }
@@ -208,10 +209,10 @@ TEST_F(Dialogs, TabCyclesTheFocusAndShiftTabWrapsBackwards) {
   for (Probe* p : {first, second, hidden, third}) p->SetTabStop(1);
   hidden->SetVisible(0);
   const auto press = [&](bool shift) {
-    WindowSystem::Get().InjectKeyState(VK_SHIFT, shift);
+    m_keys.Set(VK_SHIFT, shift);
     MSG msg{m_dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1};
     const int consumed = m_dialog.PreTranslateMessage(&msg);
-    WindowSystem::Get().InjectKeyState(VK_SHIFT, false);
+    m_keys.Release(VK_SHIFT);
     return consumed;
   };
   EXPECT_EQ(press(false), 1);
@@ -243,6 +244,26 @@ TEST_F(Dialogs, ControlTimersRecycleIdsAndComeBackUnderTheirOldId) {
   Manager().KillTimer(probe, 5);
   Send(WM_TIMER, id, 0);
   EXPECT_EQ(m_log.size(), 1u) << "a killed timer does not tick";
+}
+
+TEST_F(Dialogs, EveryControlTimerTickReachesItsOwnerPastTheOverlayIdsAndAFullCycle) {
+  // More timers than one cycle of ids holds: the ids must step over the
+  // overlay's own timers, over 0 ("none") and over ids still running.
+  constexpr int kTimers = 250;
+  std::vector<Probe*> probes;
+  for (int i = 0; i < kTimers; ++i) {
+    probes.push_back(Add(1000 + i, CRect(0, 0, 10, 10)));
+    ASSERT_EQ(Manager().SetTimer(probes.back(), 5, 60000), 1) << "timer " << i;
+  }
+  for (int i = 0; i < kTimers; ++i) {
+    const UINT id = Manager().GetTimerId(probes[i], 5);
+    ASSERT_NE(id, 0u) << "timer " << i << " got the id that means none";
+    m_log.clear();
+    Send(WM_TIMER, id, 0);
+    EXPECT_EQ(m_log, std::vector<std::string>{"#" + std::to_string(1000 + i) + " tick"})
+        << "timer " << i << " (id " << id << ")";
+  }
+  EXPECT_EQ(Manager().GetOverlay().alpha, 0) << "no control tick reached the message overlay";
 }
 
 TEST_F(Dialogs, ARepaintRequestMakesOverlappingControlsAboveRedrawTheirCaches) {

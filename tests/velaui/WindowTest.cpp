@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeldKeys.h"
 #include "MObject.h"
 #include "MWindow.h"
 #include "Manager.h"
@@ -192,8 +193,9 @@ TEST_F(Windows, HoldingAltF4SwallowsMessagesInTheLibraryLoop) {
   RecordingWindow window;
   window.Create(nullptr, "Keys", WS_POPUP, 0, CRect(0, 0, 40, 30));
   auto& system = WindowSystem::Get();
-  system.InjectKeyState(VK_MENU, true);
-  system.InjectKeyState(VK_F4, true);
+  HeldKeys keys;
+  keys.Hold(VK_MENU);
+  keys.Hold(VK_F4);
   window.PostMessageW(WM_SYSKEYDOWN, VK_F4, 1);
   window.PostMessageW(WM_CLOSE, 1, 0);  // swallowed as well
   system.PostQuit(0);
@@ -201,11 +203,11 @@ TEST_F(Windows, HoldingAltF4SwallowsMessagesInTheLibraryLoop) {
   EXPECT_NE(window.GetSafeHwnd(), nullptr);
   EXPECT_TRUE(window.messages.empty() || window.messages.back() != WM_SYSKEYDOWN);
 
-  system.InjectKeyState(VK_F4, false);
+  keys.Release(VK_F4);
   window.PostMessageW(WM_SYSKEYDOWN, VK_F4, 1);
   system.PostQuit(0);
   Manager::MessageLoop();
-  system.InjectKeyState(VK_MENU, false);
+  keys.Release(VK_MENU);
   EXPECT_EQ(window.messages.back(), WM_SYSKEYDOWN);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "backend/Premultiplied.h"
+
 MDC::MDC(int width, int height) : m_width(std::max(0, width)), m_height(std::max(0, height)) {
   m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, m_width), std::max(1, m_height));
   m_cairo = cairo_create(m_surface);
@@ -30,13 +32,17 @@ void MDC::MarkDirty() { cairo_surface_mark_dirty(m_surface); }
 ARGB MDC::PixelAt(int x, int y) {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
   Flush();
-  const uint32_t p = *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface) + y * Stride() + 4 * x);
-  const uint32_t a = p >> 24;
-  if (a == 0) return 0;
-  const auto unpremultiply = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) | (unpremultiply((p >> 8) & 0xFF) << 8) |
-         unpremultiply(p & 0xFF);
+  return vela::backend::StraightFromPremultiplied(
+      *reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_surface) + y * Stride() + 4 * x));
 }
+
+MDC::ClipScope::ClipScope(MDC& dc, const CRect& rect) : m_dc(dc) {
+  cairo_save(m_dc.m_cairo);
+  cairo_rectangle(m_dc.m_cairo, rect.left, rect.top, rect.Width(), rect.Height());
+  cairo_clip(m_dc.m_cairo);
+}
+
+MDC::ClipScope::~ClipScope() { cairo_restore(m_dc.m_cairo); }
 
 void MDC::Clear(const CRect& rect, ARGB argb) {
   cairo_save(m_cairo);

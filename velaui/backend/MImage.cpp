@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "backend/MImageDecoders.h"
+#include "backend/Premultiplied.h"
 
 namespace vela::image {
 
@@ -165,9 +166,22 @@ std::shared_ptr<MImage> MImage::FromFrames(std::vector<Frame> frames) {
     for (Frame& frame : frames) cairo_surface_destroy(frame.surface);
     return nullptr;
   }
+  // Pending drawing lands now, so readers never need to flush (a flush
+  // would write to a surface other threads may be reading).
+  for (Frame& frame : frames) cairo_surface_flush(frame.surface);
   std::shared_ptr<MImage> image(new MImage());
   image->m_width = cairo_image_surface_get_width(frames[0].surface);
   image->m_height = cairo_image_surface_get_height(frames[0].surface);
   image->m_frames = std::move(frames);
   return image;
+}
+
+ARGB MImage::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  cairo_surface_t* surface = m_frames.front().surface;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return 0;
+  const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(cairo_image_surface_get_stride(surface)) +
+                        static_cast<size_t>(x) * 4;
+  return vela::backend::StraightFromPremultiplied(*reinterpret_cast<const uint32_t*>(data + offset));
 }

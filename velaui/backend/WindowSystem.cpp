@@ -7,7 +7,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "MDC.h"
@@ -70,7 +69,6 @@ struct WindowSystem::Impl {
   HWND capture = nullptr;
   HWND foreground = nullptr;
   UINT mouseButtons = 0;
-  std::set<UINT> injectedKeys;
   std::map<WindowSystem::Cursor, SDL_Cursor*> cursors;
 
   // Shared with other threads.
@@ -531,7 +529,6 @@ bool WindowSystem::SetTimer(HWND hwnd, UINT id, UINT elapseMs) {
 bool WindowSystem::KillTimer(HWND hwnd, UINT id) { return m_impl->timers.erase({hwnd, id}) != 0; }
 
 bool WindowSystem::IsKeyDown(UINT virtualKey) const {
-  if (m_impl->injectedKeys.count(virtualKey)) return true;
   if (!m_impl->videoReady) return false;
   switch (virtualKey) {
     case VK_SHIFT:
@@ -597,26 +594,6 @@ std::string WindowSystem::GetClipboardText() const {
 
 bool WindowSystem::SetClipboardText(const std::string& text) {
   return m_impl->videoReady && SDL_SetClipboardText(text.c_str()) == 0;
-}
-
-void WindowSystem::InjectMouse(HWND hwnd, UINT message, CPoint point, UINT flags, int wheelDelta) {
-  if (message == WM_MOUSEWHEEL) {
-    const CRect rect = GetWindowRect(hwnd);
-    Post(hwnd, message, (static_cast<WPARAM>(static_cast<uint16_t>(wheelDelta)) << 16) | flags,
-         MAKELPARAM(point.x + rect.left, point.y + rect.top));
-  } else {
-    Post(hwnd, message, flags, MAKELPARAM(point.x, point.y));
-  }
-}
-
-void WindowSystem::InjectKey(HWND hwnd, UINT message, UINT virtualKey) { Post(hwnd, message, virtualKey, 1); }
-
-void WindowSystem::InjectKeyState(UINT virtualKey, bool down) {
-  if (down) {
-    m_impl->injectedKeys.insert(virtualKey);
-  } else {
-    m_impl->injectedKeys.erase(virtualKey);
-  }
 }
 
 // ---------------------------------------------------------------- the loop

@@ -7,6 +7,7 @@
 
 #include "MMessages.h"
 #include "MTypes.h"
+#include "WindowServices.h"
 
 class MDC;
 
@@ -42,7 +43,10 @@ struct WindowCreateParams {
 //
 // All other functions belong to the user-interface thread (the thread that
 // first called Get()).
-class WindowSystem {
+//
+// It is also the window services the framework hands to controls; the
+// functions of that interface are marked as overrides below.
+class WindowSystem : public WindowServices {
  public:
   static WindowSystem& Get();
 
@@ -63,7 +67,7 @@ class WindowSystem {
   bool IsEnabled(HWND hwnd) const;
   // Moves and sizes the window (screen coordinates); sends WM_MOVE/WM_SIZE.
   bool SetWindowRect(HWND hwnd, const CRect& rect);
-  CRect GetWindowRect(HWND hwnd) const;
+  CRect GetWindowRect(HWND hwnd) const override;
   CRect GetClientRect(HWND hwnd) const;
   bool SetTitle(HWND hwnd, const std::string& title);
   std::string GetTitle(HWND hwnd) const;
@@ -95,7 +99,7 @@ class WindowSystem {
   void SetForeground(HWND hwnd);
   HWND GetForeground() const;
 
-  bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // Waits for the next message; false when it is WM_QUIT.
   bool GetMessage(MSG& msg);
@@ -111,21 +115,15 @@ class WindowSystem {
   bool KillTimer(HWND hwnd, UINT id);
 
   // Whether a key (virtual-key code) is held now.
-  bool IsKeyDown(UINT virtualKey) const;
+  bool IsKeyDown(UINT virtualKey) const override;
   // The usable area of the display the window is on (or the first display).
-  CRect WorkArea(HWND hwnd) const;
-  enum class Cursor { kArrow, kHand, kWait, kCross, kSizeWE, kSizeNS, kHelp };
-  void SetCursor(Cursor cursor);
+  CRect WorkArea(HWND hwnd) const override;
+  void SetCursor(Cursor cursor) override;
   // Text input (for edit fields): on while a field has the focus.
-  void SetTextInput(bool on, const CRect& area);
+  void SetTextInput(bool on, const CRect& area) override;
   // The desktop clipboard's text (UTF-8); empty when it holds none.
-  std::string GetClipboardText() const;
-  bool SetClipboardText(const std::string& text);
-
-  // For tests and tools: act as if the user did this in the window.
-  void InjectMouse(HWND hwnd, UINT message, CPoint point, UINT flags, int wheelDelta = 0);
-  void InjectKey(HWND hwnd, UINT message, UINT virtualKey);
-  void InjectKeyState(UINT virtualKey, bool down);
+  std::string GetClipboardText() const override;
+  bool SetClipboardText(const std::string& text) override;
 
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
@@ -136,7 +134,7 @@ class WindowSystem {
 
  private:
   WindowSystem();
-  ~WindowSystem();
+  ~WindowSystem() override;
   std::unique_ptr<Impl> m_impl;
 };
 

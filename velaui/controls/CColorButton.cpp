@@ -2,10 +2,7 @@
 
 #include "ControlFactory.h"
 #include "MRender.h"
-#include "PaintManager.h"
-#include "backend/WindowSystem.h"
-
-using vela::backend::WindowSystem;
+#include "WindowServices.h"
 
 namespace {
 const bool kRegistered = ControlFactory::Register<CColorButton>("CColorButton");
@@ -76,7 +73,7 @@ void CColorButton::SetControlEnabled(int enabled) {
 int CColorButton::OnControlMouseMove(UINT, CPoint point) {
   if (!m_enabled || m_pressed) return 0;
   if (m_rect.PtInRect(point)) {
-    WindowSystem::Get().SetCursor(WindowSystem::Cursor::kHand);
+    Services().SetCursor(WindowServices::Cursor::kHand);
     SetState(kHover);
   } else if (m_state == kHover) {
     SetState(kNormal);

@@ -3,7 +3,7 @@
 #include "ControlFactory.h"
 #include "MRender.h"
 #include "PaintManager.h"
-#include "backend/WindowSystem.h"
+#include "WindowServices.h"
 
 namespace {
 const bool kRegistered = ControlFactory::Register<CImageButton>("CImageButton");
@@ -33,7 +33,7 @@ void CImageButton::OnStateChange(int from, int to) {
   if (to == kHover && !m_title.empty()) {
     CPoint point(m_balloonMode == kBalloonAtRight ? m_rect.right : m_rect.left, (m_rect.top + m_rect.bottom) / 2);
     if (HWND window = m_manager->GetPaintWnd()) {
-      const CRect screen = vela::backend::WindowSystem::Get().GetWindowRect(window);
+      const CRect screen = Services().GetWindowRect(window);
       point.x += screen.left;
       point.y += screen.top;
     }

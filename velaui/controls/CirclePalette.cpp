@@ -1,7 +1,5 @@
 #include "CirclePalette.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -53,19 +51,8 @@ bool CirclePalette::SampleWheel(CPoint point, COLORREF& colour) const {
   // onto it proportionally.
   const int x = std::clamp((point.x - m_rect.left) * image->Width() / m_rect.Width(), 0, image->Width() - 1);
   const int y = std::clamp((point.y - m_rect.top) * image->Height() / m_rect.Height(), 0, image->Height() - 1);
-  cairo_surface_t* surface = image->Surface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  if (!data) return false;
-  const uint32_t pixel =
-      *reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface) + x * 4);
-  const uint32_t alpha = pixel >> 24;
-  // Stored premultiplied; the picked colour is the straight one.
-  const auto channel = [&](int shift) {
-    const uint32_t c = (pixel >> shift) & 0xFF;
-    return alpha == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha);
-  };
-  colour = channel(16) | (channel(8) << 8) | (channel(0) << 16);
+  const ARGB pixel = image->PixelAt(x, y);
+  colour = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
   return true;
 }
 

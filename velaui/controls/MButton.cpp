@@ -4,9 +4,7 @@
 #include "MImage.h"
 #include "MRender.h"
 #include "MSkinCache.h"
-#include "backend/WindowSystem.h"
-
-using vela::backend::WindowSystem;
+#include "WindowServices.h"
 
 namespace {
 const bool kRegistered = ControlFactory::Register<MButton>("MButton");
@@ -51,10 +49,10 @@ int MButton::OnControlMouseMove(UINT, CPoint point) {
   // While the button is held its look stays pressed wherever the mouse is.
   if (!m_enabled || m_state == kPressed) return 0;
   if (m_rect.PtInRect(point)) {
-    WindowSystem::Get().SetCursor(WindowSystem::Cursor::kHand);
+    Services().SetCursor(WindowServices::Cursor::kHand);
     SetState(kHover);
   } else if (m_state == kHover) {
-    WindowSystem::Get().SetCursor(WindowSystem::Cursor::kArrow);
+    Services().SetCursor(WindowServices::Cursor::kArrow);
     SetState(kNormal);
   }
   return 0;
@@ -62,7 +60,7 @@ int MButton::OnControlMouseMove(UINT, CPoint point) {
 
 int MButton::OnControlLButtonDown(UINT, CPoint point) {
   if (!m_enabled || !m_rect.PtInRect(point)) return 0;
-  WindowSystem::Get().SetCursor(WindowSystem::Cursor::kHand);
+  Services().SetCursor(WindowServices::Cursor::kHand);
   SetState(kPressed);
   SendMessageW(kNotifyPressed, 0, 0);
   return 1;

@@ -4,151 +4,16 @@
 
 #include "ControlFactory.h"
 #include "MRender.h"
-#include "Manager.h"
 #include "PaintManager.h"
-#include "backend/WindowSystem.h"
-
-using vela::backend::WindowSystem;
+#include "WindowServices.h"
 
 namespace {
-const bool kRegisteredCombo = ControlFactory::Register<MComboBox>("MComboBox");
-const bool kRegisteredList = ControlFactory::Register<CComboBoxList>("CComboBoxList");
+const bool kRegistered = ControlFactory::Register<MComboBox>("MComboBox");
 
-constexpr COLORREF kDropBack = 0x130D09;
-constexpr COLORREF kDropBorder = 0x555028;
-constexpr int kDropFrame = 6;
-// Around the list inside the drop-down, and what that adds to its height.
-constexpr int kListInsetX = 3;
-constexpr int kListInsetY = 6;
+// What the drop-down adds to the height of its rows: the list sits 6 pixels
+// inside its top and bottom edges.
 constexpr int kDropExtra = 12;
-constexpr int kWheelRows = 2;
 }  // namespace
-
-// ------------------------------------------------------------------ list
-
-CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, const std::string& title, int visible,
-                             int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1) {}
-
-void CComboBoxList::SetItems(std::vector<ComboItem> items) {
-  m_items = std::move(items);
-  m_top = 0;
-  m_hover = m_pressed = -1;
-  RequestRedraw();
-}
-
-int CComboBoxList::RowAt(CPoint point) const {
-  if (!m_rect.PtInRect(point)) return -1;
-  const int row = m_top + (point.y - m_rect.top) / kRowHeight;
-  return row < GetItemCount() ? row : -1;
-}
-
-int CComboBoxList::OnControlMouseMove(UINT, CPoint point) {
-  const int row = RowAt(point);
-  if (row != m_hover) {
-    m_hover = row;
-    UpdateControl(1, 0);
-  }
-  return 0;
-}
-
-int CComboBoxList::OnControlLButtonDown(UINT, CPoint point) {
-  m_pressed = RowAt(point);
-  if (m_pressed < 0) return 0;
-  UpdateControl(1, 0);
-  return 1;
-}
-
-int CComboBoxList::OnControlLButtonUp(UINT, CPoint point) {
-  const int row = RowAt(point);
-  const bool click = row >= 0 && row == m_pressed;
-  m_pressed = -1;
-  UpdateControl(1, 0);
-  if (click) SendMessageW(kNotifyClicked, static_cast<WPARAM>(row), kPickTag);
-  return click ? 1 : 0;
-}
-
-int CComboBoxList::OnControlScroll(int, UINT down, CPoint) {
-  const int maxTop = std::max(0, GetItemCount() - VisibleRows());
-  if (maxTop == 0) return 0;
-  const int top = std::clamp(m_top + (down ? kWheelRows : -kWheelRows), 0, maxTop);
-  if (top == m_top) return 0;
-  m_top = top;
-  UpdateControl(1, 0);
-  return 1;
-}
-
-void CComboBoxList::DrawControl(HDC& dc, CRect) {
-  DrawCachedStates(*dc, 1, 0, [this](MDC& cache, const CRect& slot, int) {
-    for (int row = m_top; row < GetItemCount(); ++row) {
-      const int y = slot.top + (row - m_top) * kRowHeight;
-      if (y >= slot.bottom) break;
-      const CRect line(slot.left, y, slot.right, y + kRowHeight);
-      if (row == m_hover || row == m_pressed) {
-        MRender::DrawColor(cache, CRect(line.left + 2, line.top, line.right - 2, line.bottom), Manager::GetSelectColor());
-      }
-      MRender::DrawText(cache, CRect(line.left + 6, line.top, line.right - 2, line.bottom), m_items[row].text,
-                        m_textColour, GetGDIFont(), kTextLeft | kTextVCenter);
-    }
-  });
-}
-
-// ------------------------------------------------------------------ drop-down window
-
-CComboBoxWnd::CComboBoxWnd(MComboBox* combo) : m_combo(combo) {}
-
-CComboBoxWnd::~CComboBoxWnd() {
-  m_combo = nullptr;
-  DestroyWindow();
-}
-
-int CComboBoxWnd::Open(const CRect& screenRect, const std::vector<ComboItem>& items, ARGB textColour,
-                       const std::string& backImage) {
-  if (!MDialog::Create(nullptr, "ComboWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, screenRect)) return 0;
-  PaintManager& manager = GetPaintManager();
-  manager.SetBackColor(kDropBack, kDropBorder);
-  if (!backImage.empty() && LoadBKImage(backImage)) SetBackMode(kBackFrame, kDropFrame);
-  auto list = std::make_unique<CComboBoxList>(this, kListId,
-                                              CRect(kListInsetX, kListInsetY, screenRect.Width() - kListInsetX,
-                                                    screenRect.Height() - kListInsetY),
-                                              "", 1, 1);
-  m_list = list.get();
-  manager.AddControl(std::move(list), 1);
-  m_list->SetTextColor(textColour);
-  m_list->SetItems(items);
-  m_closing = false;
-  return 1;
-}
-
-LRESULT CComboBoxWnd::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-  if (id == kListId && code == kNotifyClicked && lParam == CComboBoxList::kPickTag) {
-    // Closing first: the combo's parent may react to the pick by removing
-    // the combo, and this window with it.
-    Close();
-    if (m_combo) m_combo->OnBaseMessage(kListId, code, wParam, lParam);
-  }
-  return 0;
-}
-
-LRESULT CComboBoxWnd::OnNcActivate(bool active) {
-  if (!active) Close();
-  return 0;
-}
-
-void CComboBoxWnd::Close() {
-  if (m_closing || !GetSafeHwnd()) return;
-  m_closing = true;
-  // Posted: the list that sent the pick is still inside its handler.
-  PostMessageW(WM_CLOSE, 0, 0);
-}
-
-void CComboBoxWnd::OnDestroyMessage(HWND hwnd) {
-  m_list = nullptr;
-  MDialog::OnDestroyMessage(hwnd);
-  if (m_combo) m_combo->OnBaseMessage(kListId, kClosedCode, 0, 0);
-}
-
-// ------------------------------------------------------------------ combo box
 
 MComboBox::MComboBox(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled)
     : MControlFont(parent, id, rect, title, visible, enabled, 1), m_state(enabled ? kNormal : kDisabled) {
@@ -297,11 +162,11 @@ CRect MComboBox::DropDownRect() {
   CRect control = m_rect;
   HWND window = m_manager ? m_manager->GetPaintWnd() : nullptr;
   if (window) {
-    const CRect frame = WindowSystem::Get().GetWindowRect(window);
+    const CRect frame = Services().GetWindowRect(window);
     control.OffsetRect(frame.left, frame.top);
   }
   CRect below(control.left + 4, control.bottom + 2, control.right - 6, control.bottom + 2 + listHeight + kDropExtra);
-  const CRect work = WindowSystem::Get().WorkArea(window);
+  const CRect work = Services().WorkArea(window);
   if (!work.IsRectEmpty() && below.bottom > work.bottom) {
     return CRect(control.left, control.top - listHeight - kDropExtra, control.right, control.top);
   }

@@ -1,7 +1,5 @@
 #include "MEdit.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +11,9 @@
 #include "base/Utf8.h"
 #include "Manager.h"
 #include "PaintManager.h"
-#include "backend/WindowSystem.h"
-
+#include "WindowServices.h"
 
 namespace {
-vela::backend::WindowSystem& System() { return vela::backend::WindowSystem::Get(); }
-
 const bool kRegistered = ControlFactory::Register<MEdit>("MEdit");
 
 constexpr int kInset = 6;
@@ -130,7 +125,9 @@ void MEdit::OpenEdit() {
   m_scroll = 0;
   m_revealCaret = true;
   m_editing = true;
-  if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) System().SetTextInput(true, GetTextRect());
+  if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) {
+    Services().SetTextInput(true, GetTextRect());
+  }
   UpdateControl(1, 0);
   SendMessageW(kNotifyEditStarted, 0, 0);
 }
@@ -141,7 +138,9 @@ void MEdit::CloseEdit() {
   m_selecting = false;
   const std::string edited = Encode(m_buffer.Text());
   m_buffer.Reset({});
-  if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) System().SetTextInput(false, CRect());
+  if (PaintManager* manager = GetManager(); manager && manager->GetPaintWnd()) {
+    Services().SetTextInput(false, CRect());
+  }
   if (edited != m_text) {
     m_text = edited;
     UpdateControl(1, 0);
@@ -208,8 +207,8 @@ int MEdit::OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) {
 
 bool MEdit::EditingKey(UINT key) {
   // The modifier code cannot tell Ctrl from Ctrl+Shift, so ask the keyboard.
-  const bool shift = System().IsKeyDown(VK_SHIFT);
-  const bool ctrl = System().IsKeyDown(VK_CONTROL);
+  const bool shift = Services().IsKeyDown(VK_SHIFT);
+  const bool ctrl = Services().IsKeyDown(VK_CONTROL);
   // Word steps would show where a password has its spaces.
   const bool word = ctrl && !m_password;
   if (MultiLine()) {
@@ -260,13 +259,13 @@ bool MEdit::EditingKey(UINT key) {
 
 bool MEdit::ClipboardKey(UINT key) {
   if (key == 'V') {
-    if (m_charMessages) InsertText(Decode(System().GetClipboardText()));
+    if (m_charMessages) InsertText(Decode(Services().GetClipboardText()));
     return true;
   }
   if (key != 'C' && key != 'X') return false;
   // A password never leaves the field, as with a native password field.
   if (m_password || !m_buffer.HasSelection()) return true;
-  System().SetClipboardText(Encode(m_buffer.Selected()));
+  Services().SetClipboardText(Encode(m_buffer.Selected()));
   if (key == 'X' && m_charMessages) m_buffer.Backspace(false);
   return true;
 }
@@ -361,7 +360,7 @@ int MEdit::OnControlLButtonDown(UINT, CPoint point) {
   }
   OpenEdit();
   if (m_editing) {
-    m_buffer.MoveTo(PositionAt(point.x), System().IsKeyDown(VK_SHIFT));
+    m_buffer.MoveTo(PositionAt(point.x), Services().IsKeyDown(VK_SHIFT));
     m_selecting = true;
     ScrollToCaret();
     UpdateControl(1, 0);
@@ -421,10 +420,7 @@ void MEdit::RenderState(MDC& cache, const CRect& slot, int editing) {
   }
   if (m_editBack != 0xFFFFFFFF) MRender::FillSolidRect(cache, text, m_editBack);
   const Line line = LineGeometry();
-  cairo_t* cr = cache.Cairo();
-  cairo_save(cr);
-  cairo_rectangle(cr, text.left, text.top, text.Width(), text.Height());
-  cairo_clip(cr);
+  const MDC::ClipScope clip(cache, text);
   if (m_buffer.HasSelection()) {
     MRender::DrawColor(cache,
                        CRect(text.left + line.X(m_buffer.SelectionStart()), text.top,
@@ -437,5 +433,4 @@ void MEdit::RenderState(MDC& cache, const CRect& slot, int editing) {
                     kTextLeft | kTextVCenter | kTextSingleLine | kTextNoClip);
   const int x = text.left + line.X(m_buffer.Caret());
   MRender::DrawColor(cache, CRect(x, text.top + 1, x + 1, text.bottom - 1), m_textColour);
-  cairo_restore(cr);
 }

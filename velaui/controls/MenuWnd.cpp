@@ -5,9 +5,7 @@
 #include "MRender.h"
 #include "Manager.h"
 #include "MenuItem.h"
-#include "backend/WindowSystem.h"
-
-using vela::backend::WindowSystem;
+#include "WindowServices.h"
 
 MenuWnd::MenuWnd(MObject* owner) : m_owner(owner) {}
 
@@ -64,17 +62,16 @@ void MenuWnd::Layout() {
       y += kItemHeight;
     }
   }
-  if (HWND hwnd = GetSafeHwnd()) {
-    CRect window = WindowSystem::Get().GetWindowRect(hwnd);
+  if (CRect window; GetWindowRect(window)) {
     window.right = window.left + m_width;
     window.bottom = window.top + y + kBottomMargin;
-    WindowSystem::Get().SetWindowRect(hwnd, window);
+    MoveWindow(window);
   }
   GetPaintManager().Invalidate();
 }
 
 void MenuWnd::SendMessageToParent(UINT, UINT wParam, UINT itemId, long) {
-  if (m_parent) WindowSystem::Get().Post(m_parent, m_message, wParam, itemId);
+  if (m_parent) GetPaintManager().Services().Post(m_parent, m_message, wParam, itemId);
 }
 
 LRESULT MenuWnd::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {

@@ -1,13 +1,9 @@
 #include "MControl.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
 #include "PaintManager.h"
-#include "backend/WindowSystem.h"
-
-using vela::backend::WindowSystem;
+#include "WindowServices.h"
 
 MControl::MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int mouseResponse)
     : m_parent(parent), m_id(id), m_rect(rect), m_visible(visible), m_enabled(enabled), m_mouseResponse(mouseResponse) {}
@@ -105,7 +101,7 @@ int MControl::OnControlMouseMove(UINT, CPoint) { return 0; }
 
 int MControl::OnControlSetCursor(UINT, CPoint point) {
   if (m_cursor < 0 || !m_rect.PtInRect(point)) return 0;
-  WindowSystem::Get().SetCursor(static_cast<WindowSystem::Cursor>(m_cursor));
+  Services().SetCursor(static_cast<WindowServices::Cursor>(m_cursor));
   return 1;
 }
 
@@ -190,6 +186,10 @@ void MControl::SetEnabled(int enabled) {
 
 int MControl::IsFocusControl() { return m_manager && m_manager->GetFocusControl() == this ? 1 : 0; }
 
+WindowServices& MControl::Services() const {
+  return m_manager ? m_manager->Services() : WindowServices::Current();
+}
+
 void MControl::AddMTimer() {
   if (m_manager) m_manager->AddMTimer(this);
 }
@@ -197,12 +197,12 @@ void MControl::AddMTimer() {
 int MControl::SetCursorEx(const std::string& name) {
   static const struct {
     const char* name;
-    WindowSystem::Cursor cursor;
+    WindowServices::Cursor cursor;
   } kCursors[] = {
-      {"arrow", WindowSystem::Cursor::kArrow},   {"wait", WindowSystem::Cursor::kWait},
-      {"cross", WindowSystem::Cursor::kCross},   {"sizewe", WindowSystem::Cursor::kSizeWE},
-      {"sizens", WindowSystem::Cursor::kSizeNS}, {"hand", WindowSystem::Cursor::kHand},
-      {"help", WindowSystem::Cursor::kHelp},
+      {"arrow", WindowServices::Cursor::kArrow},   {"wait", WindowServices::Cursor::kWait},
+      {"cross", WindowServices::Cursor::kCross},   {"sizewe", WindowServices::Cursor::kSizeWE},
+      {"sizens", WindowServices::Cursor::kSizeNS}, {"hand", WindowServices::Cursor::kHand},
+      {"help", WindowServices::Cursor::kHelp},
   };
   for (const auto& entry : kCursors) {
     if (name == entry.name) {
@@ -377,11 +377,8 @@ void MControl::DrawCachedStates(MDC& dc, int states, int state,
       const CRect slot(i * width, 0, (i + 1) * width, height);
       cache.Copy(dc, m_rect, slot.left, 0);
       // A slot's drawing never spills into its neighbours.
-      cairo_save(cache.Cairo());
-      cairo_rectangle(cache.Cairo(), slot.left, slot.top, slot.Width(), slot.Height());
-      cairo_clip(cache.Cairo());
+      const MDC::ClipScope clip(cache, slot);
       render(cache, slot, i);
-      cairo_restore(cache.Cairo());
     }
   }
   dc.Copy(*m_cache, CRect(state * width, 0, (state + 1) * width, height), m_rect.left, m_rect.top);

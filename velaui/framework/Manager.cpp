@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "WindowServices.h"
 #include "backend/WindowSystem.h"
 
 namespace {
@@ -59,8 +60,8 @@ uint32_t Manager::GetSelectColor() { return 0xFF285055u; }
 std::string Manager::GetTheme() { return "theme1/"; }
 
 int Manager::PreTranslateMessage(MSG*) {
-  auto& system = vela::backend::WindowSystem::Get();
-  return system.IsKeyDown(VK_MENU) && system.IsKeyDown(VK_F4) ? 1 : 0;
+  const WindowServices& services = WindowServices::Current();
+  return services.IsKeyDown(VK_MENU) && services.IsKeyDown(VK_F4) ? 1 : 0;
 }
 
 int Manager::MessageLoop() {

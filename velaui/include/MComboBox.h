@@ -5,81 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "CComboBoxList.h"
+#include "CComboBoxWnd.h"
 #include "MControlFont.h"
-#include "MDialog.h"
-
-class MComboBox;
-
-// One entry of a combo box and of its drop-down list.
-struct ComboItem {
-  std::string text;
-  std::string icon;
-  long data = 0;
-  ARGB colour = 0;
-  CRect rect;
-};
-
-// The list inside a combo box's drop-down: rows 30 pixels high, the hovered
-// and the pressed row highlighted, the wheel scrolling two rows per notch
-// when the rows do not fit. A click on a row sends kNotifyClicked with the
-// row index in wParam and 19 in lParam.
-class CComboBoxList : public MControlFont {
- public:
-  static constexpr int kRowHeight = 30;
-  static constexpr LPARAM kPickTag = 19;
-
-  CComboBoxList(MObject* parent, UINT id, CRect rect, const std::string& title, int visible, int enabled);
-
-  const char* GetClassNameW() override { return "CComboBoxList"; }
-  void DrawControl(HDC& dc, CRect paintRect) override;
-  int OnControlMouseMove(UINT flags, CPoint point) override;
-  int OnControlLButtonDown(UINT flags, CPoint point) override;
-  int OnControlLButtonUp(UINT flags, CPoint point) override;
-  int OnControlScroll(int bar, UINT down, CPoint point) override;
-
-  void SetItems(std::vector<ComboItem> items);
-  int GetItemCount() const { return static_cast<int>(m_items.size()); }
-  // The first row shown.
-  int GetTopRow() const { return m_top; }
-  int RowAt(CPoint point) const;
-
- private:
-  int VisibleRows() const { return m_rect.Height() / kRowHeight; }
-
-  std::vector<ComboItem> m_items;
-  int m_top = 0;
-  int m_hover = -1;
-  int m_pressed = -1;
-};
-
-// The drop-down window of a combo box ("ComboWnd"): holds one list and
-// passes its pick to the combo; it closes on a pick and when it loses
-// activation, and tells the combo when its window is gone.
-class CComboBoxWnd : public MDialog {
- public:
-  static constexpr UINT kListId = 88;
-  static constexpr UINT kClosedCode = 22;
-
-  explicit CComboBoxWnd(MComboBox* combo);
-  ~CComboBoxWnd() override;
-
-  // The combo no longer exists (or no longer wants to hear from us).
-  void Detach() { m_combo = nullptr; }
-  CComboBoxList* GetList() const { return m_list; }
-  int Open(const CRect& screenRect, const std::vector<ComboItem>& items, ARGB textColour,
-           const std::string& backImage);
-
-  LRESULT OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
-  LRESULT OnNcActivate(bool active) override;
-  void OnDestroyMessage(HWND hwnd) override;
-
- private:
-  void Close();
-
-  MComboBox* m_combo;
-  CComboBoxList* m_list = nullptr;
-  bool m_closing = false;
-};
 
 // A drop-down selector: a button-like field (four frames drawn as
 // nine-patches) showing the selected item's text. A click opens a drop-down

@@ -10,6 +10,7 @@
 #include "MObject.h"
 
 class PaintManager;
+class WindowServices;
 
 // Notification codes a control sends to its parent (OnBaseMessage code).
 enum ControlNotify : UINT {
@@ -103,6 +104,9 @@ class MControl : public MObject {
   // (they are about to be deleted after the manager may have gone).
   void DetachFromManager();
   PaintManager* GetManager() const { return m_manager; }
+  // Cursor, keyboard state, clipboard and window places: through the
+  // manager's window, or the process's services for a control in no window.
+  WindowServices& Services() const;
   void SetParent(MObject* parent) { m_parent = parent; }
   MObject* GetParantObject() const { return m_parent; }
   UINT GetControlID() const { return m_id; }

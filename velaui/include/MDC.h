@@ -52,6 +52,19 @@ class MDC {
   // Writes the surface as a PNG file. False when it cannot be written.
   bool SaveToPng(const char* path);
 
+  // Limits drawing on `dc` to `rect` (within any clip already in force)
+  // until the scope ends; scopes nest. The surface must outlive the scope.
+  class ClipScope {
+   public:
+    ClipScope(MDC& dc, const CRect& rect);
+    ~ClipScope();
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+   private:
+    MDC& m_dc;
+  };
+
  private:
   int m_width;
   int m_height;

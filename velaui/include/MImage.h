@@ -35,6 +35,9 @@ class MImage {
   size_t FrameCount() const { return m_frames.size(); }
   const Frame& GetFrame(size_t index) const { return m_frames[index < m_frames.size() ? index : 0]; }
   cairo_surface_t* Surface() const { return m_frames.front().surface; }
+  // The pixel at (x, y) of the first frame as straight (not premultiplied)
+  // ARGB; 0 outside the picture.
+  ARGB PixelAt(int x, int y) const;
 
  private:
   MImage() = default;

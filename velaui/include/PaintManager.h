@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,11 +10,15 @@
 #include "MFontCache.h"
 #include "MMessages.h"
 #include "MSkinCache.h"
-#include "RKTimer.h"
 
+class AnimationTimer;
+class ControlTimerTable;
+class InputRouter;
 class MAirBladder;
 class MImage;
 class MWindow;
+class OverlayPainter;
+class WindowServices;
 
 // How the overlay at the bottom of a dialog shows a message.
 enum MsgLevel { kMsgInfo = 0, kMsgWarning = 1, kMsgError = 2 };
@@ -24,21 +26,29 @@ enum MsgLevel { kMsgInfo = 0, kMsgWarning = 1, kMsgError = 2 };
 // nine-patch frame over the whole client area.
 enum enumBackMode { kBackNatural = 0, kBackFrame = 1 };
 
-// The engine inside every dialog: owns the window's windowless controls,
-// decides which control is hovered, focused and captured, routes mouse,
-// wheel and keys to them, repaints the window through one off-screen bitmap
-// per paint, runs the per-control window timers and the shared animation
-// timer, and shows the tooltip and the fading message/progress overlay.
+// The engine inside every dialog: owns the window's windowless controls and
+// repaints the window through one off-screen bitmap per paint. It composes
+// the parts that do the rest, each behind the functions below:
+//   - an input router (hover, focus, capture, mouse, wheel and key routing,
+//     moving the window by its background),
+//   - a timer table for the controls' window timers,
+//   - the shared animation timer of the animated controls,
+//   - an overlay painter (tooltip, balloon, message and progress strip).
 //
 // Threads: everything runs on the user-interface thread. The shared
 // animation timer ticks on a thread of its own, which only posts the tick to
 // the window; the animated controls then step on the window's thread, so no
-// control state is ever touched by two threads. A tick that finds the
-// previous one still queued is dropped.
-class PaintManager : public RKTimer {
+// control state is ever touched by two threads.
+//
+// Window timer ids: the ids below (kMessageHoldTimer … kCaretTimer) belong
+// to the window itself; a control timer never gets one of them, nor 0, nor
+// an id another control timer holds.
+class PaintManager {
  public:
   PaintManager();
-  ~PaintManager() override;
+  ~PaintManager();
+  PaintManager(const PaintManager&) = delete;
+  PaintManager& operator=(const PaintManager&) = delete;
 
   void Init(HWND window, MWindow* owner);
   // Releases everything: timers, controls, caches. A second call does nothing.
@@ -62,7 +72,7 @@ class PaintManager : public RKTimer {
   bool IsCaptured() const { return m_captured; }
   void SetLayeredWindow(int layered) { m_layered = layered; }
   int IsLayered() const { return m_layered; }
-  void EnableWndDrag(int on) { m_windowDrag = on; }
+  void EnableWndDrag(int on);
   void SetBackMode(enumBackMode mode, int frameSize);
   void SetBackColor(COLORREF background, COLORREF border);
   COLORREF GetBackColor() const { return m_backColour; }
@@ -76,6 +86,9 @@ class PaintManager : public RKTimer {
   void SetDefaultEnabledColor(COLORREF colour) { m_disabledColour = colour; }
   LRESULT SendMessageW(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT PostMessageW(UINT message, WPARAM wParam, LPARAM lParam);
+  // Cursor, keyboard state, clipboard, text input and window places, for
+  // the controls of this window.
+  WindowServices& Services();
 
   // --- Controls. The factory creates a control by class name; list kind 0
   // is the area list (painted first, never hit-tested), 1 the control list.
@@ -107,13 +120,14 @@ class PaintManager : public RKTimer {
   void ForgetControl(MControl* control);
   int OnControlUpdate(CRect rect, int redrawCache, MControl* control);
   void SetFocusControl(MControl* control);
-  MControl* GetFocusControl() const { return m_focus; }
-  MControl* GetHoverControl() const { return m_hover; }
+  MControl* GetFocusControl() const;
+  MControl* GetHoverControl() const;
   MControl* GetNextFocusableControl();
   MControl* GetPrevFocusableControl();
 
   // --- Per-control window timers. SetTimer returns 0 when the (control,
-  // key) timer runs already or the window refuses a timer.
+  // key) timer runs already or the window refuses a timer. A killed timer
+  // comes back under its old id.
   int SetTimer(MControl* control, UINT key, UINT elapseMs);
   void KillTimer(MControl* control, UINT key);
   void KillTimer(MControl* control);
@@ -126,22 +140,21 @@ class PaintManager : public RKTimer {
   void KillMTimer();
   void AddMTimer(MControl* control);
   void DeleteFSTimer(MControl* control);
-  void OnMTimer(UINT id) override;
 
   // --- Tooltip and overlay.
   void SetTooltip(const std::string& text, CRect rect);
   void ClearTooltip();
-  const std::string& GetTooltipText() const { return m_tooltipText; }
-  void SetTooltipCtrlID(int id) { m_tooltipCtrlId = id; }
-  int GetTooltipCtrlID() const { return m_tooltipCtrlId; }
+  const std::string& GetTooltipText() const;
+  void SetTooltipCtrlID(int id);
+  int GetTooltipCtrlID() const;
   // The tip window, once a tooltip was shown (tests look at it).
-  MAirBladder* GetTooltipWindow() const { return m_tooltipWindow.get(); }
+  MAirBladder* GetTooltipWindow() const;
   // The balloon: `text` at a screen point, placed by type (1–5).
   void SetAirBladderMsg(const std::string& text, CPoint screenPoint, int type, int mode);
   // Shows or hides the balloon; a hide with an owner id is ignored unless
   // that control opened it.
   void ShowAirBladder(int show, int ownerId);
-  MAirBladder* GetAirBladder() const { return m_balloon.get(); }
+  MAirBladder* GetAirBladder() const;
   void SetMessage(const std::string& text, CRect rect, MsgLevel level);
   void SetProgress(int percent, const std::string& text, CRect rect);
   struct Overlay {
@@ -153,14 +166,14 @@ class PaintManager : public RKTimer {
     bool progress = false;
     CRect rect;
   };
-  const Overlay& GetOverlay() const { return m_overlay; }
+  const Overlay& GetOverlay() const;
 
   // --- Messages (from the dialog, after its own handlers). 1 = consumed.
   LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
   int PreTranslateMessage(MSG* msg);
   void OnDestroyMessage(HWND hwnd);
 
-  // Message-overlay and caret timers; ids below them are free for controls.
+  // The window's own timers: the message strip's and the caret's.
   static constexpr UINT kMessageHoldTimer = 66;
   static constexpr UINT kMessageFadeTimer = 88;
   static constexpr UINT kProgressTimer = 99;
@@ -187,19 +200,7 @@ class PaintManager : public RKTimer {
 
  private:
   void OnTimer(UINT id);
-  void RunAnimationTick();
-  void OnMouseMove(UINT flags, CPoint point);
-  void OnButtonDown(bool right, UINT flags, CPoint point);
-  void OnButtonUp(bool right, UINT flags, CPoint point);
-  void OnButtonDblClk(bool right, UINT flags, CPoint point);
-  void OnMouseWheel(WPARAM wParam, LPARAM lParam);
-  void OnKeyDown(UINT key, UINT repeat);
-  void OnMouseLeave();
-  void OnNcActivate(bool active);
   void DrawBackground(MDC& dc);
-  void DrawOverlay(MDC& dc);
-  bool IsMouseTaker(MControl* control, CPoint point);
-  static UINT ModifierCode();
 
   bool m_initialised = false;
   HWND m_window = nullptr;
@@ -213,34 +214,12 @@ class PaintManager : public RKTimer {
   std::shared_ptr<MImage> m_backImage;
   enumBackMode m_backMode = kBackNatural;
   int m_frameSize = 4;
-  std::atomic<UINT> m_sharedTimerId{0};  // read by the timer thread
-  UINT m_nextTimerCounter = 4096;
-  int m_windowDrag = 1;
-  bool m_active = false;
-  bool m_tracking = false;
   bool m_captured = false;
-  bool m_leftPressed = false;
-  bool m_leftDouble = false;
-  bool m_rightPressed = false;
-  bool m_rightDouble = false;
-  bool m_dragging = false;      // moving the window by a press on no control
-  CPoint m_dragStart;           // screen point of that press
-  CRect m_dragWindow;           // window rectangle when it started
-  MControl* m_hover = nullptr;
-  MControl* m_focus = nullptr;
   UINT m_vScrollRes = 0;
   UINT m_hScrollRes = 0;
-  std::string m_tooltipText;
-  CRect m_tooltipRect;
-  int m_tooltipCtrlId = 0;
-  Overlay m_overlay;
   COLORREF m_disabledColour = 0x808080;
   std::unique_ptr<MDC> m_lastFrame;
   std::string m_fontName;
-  CPoint m_lastMouse;
-  std::unique_ptr<MAirBladder> m_tooltipWindow;
-  std::unique_ptr<MAirBladder> m_balloon;
-  int m_balloonOwner = 0;
   MSkinCache m_skins;
   MFontCache m_fonts;
 
@@ -248,16 +227,9 @@ class PaintManager : public RKTimer {
   std::vector<std::unique_ptr<MControl>> m_areas;
   std::recursive_mutex m_controlLock;
   std::vector<std::unique_ptr<MControl>> m_controls;
-  std::recursive_mutex m_animatedLock;
-  std::vector<MControl*> m_animated;
-  std::atomic<bool> m_tickPending{false};
 
-  struct WindowTimer {
-    MControl* control;
-    UINT key;
-    UINT id;
-    bool killed;
-  };
-  std::mutex m_timerLock;
-  std::vector<WindowTimer> m_timers;
+  std::unique_ptr<ControlTimerTable> m_timers;
+  std::unique_ptr<AnimationTimer> m_animation;
+  std::unique_ptr<OverlayPainter> m_overlay;
+  std::unique_ptr<InputRouter> m_input;
 };
