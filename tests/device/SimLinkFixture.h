@@ -22,6 +22,14 @@ class SimLinkFixture : public ::testing::Test {
     const char* kind;  // "out" on the command interface, "stream", "set", "get"
     std::vector<uint8_t> bytes;
   };
+  static Expected Out(int pauseMs, std::initializer_list<uint8_t> bytes) { return {pauseMs, "out", Fill(bytes, 65)}; }
+  static Expected Stream(int pauseMs, std::vector<uint8_t> bytes) { return {pauseMs, "stream", Fill(bytes, 65)}; }
+  static Expected Set(int pauseMs, std::initializer_list<uint8_t> bytes) { return {pauseMs, "set", Fill(bytes, 8)}; }
+  static Expected Get(int pauseMs, std::initializer_list<uint8_t> bytes) { return {pauseMs, "get", Fill(bytes, 8)}; }
+  static std::vector<uint8_t> Fill(std::vector<uint8_t> bytes, size_t length) {
+    bytes.resize(length, 0);
+    return bytes;
+  }
 
  protected:
   static constexpr uint16_t kVendor = 0xC1A0;
@@ -46,15 +54,6 @@ class SimLinkFixture : public ::testing::Test {
     Reopen();
     m_keyboard.ClearFrames();
     m_start = m_clock.NowMicroseconds();
-  }
-
-  static Expected Out(int pauseMs, std::initializer_list<uint8_t> bytes) { return {pauseMs, "out", Fill(bytes, 65)}; }
-  static Expected Stream(int pauseMs, std::vector<uint8_t> bytes) { return {pauseMs, "stream", Fill(bytes, 65)}; }
-  static Expected Set(int pauseMs, std::initializer_list<uint8_t> bytes) { return {pauseMs, "set", Fill(bytes, 8)}; }
-  static Expected Get(int pauseMs, std::initializer_list<uint8_t> bytes) { return {pauseMs, "get", Fill(bytes, 8)}; }
-  static std::vector<uint8_t> Fill(std::vector<uint8_t> bytes, size_t length) {
-    bytes.resize(length, 0);
-    return bytes;
   }
 
   // The frames since the start, as readable lines: "+16ms set 07 F7 ...".

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimKeyboard.h"
 #include "support/SilentConfigurationView.h"
+#include "tests/device/CommandCases.h"
 #include "tests/vm/UhidKeyboard.h"
 
 namespace {
@@ -153,6 +155,31 @@ TEST_F(KernelLink, FindsAndOpensTheKeyboardsInterfacesThroughHidraw) {
   EXPECT_EQ(m_link.GetConnectionMode(), 0);
   ASSERT_NE(m_link.GetCommandInterface(), nullptr);
   EXPECT_EQ(m_link.GetCommandInterface()->OutputReportLength(), 65u) << "read from the report descriptor in sysfs";
+}
+
+// The same commands as on the simulated bus; here the frames cross the
+// kernel (hidraw write → uhid output, feature ioctl → uhid set-report) and
+// must arrive unchanged, each on its interface. The pauses are the real
+// clock's and not compared.
+TEST_F(KernelLink, EveryCommandsFramesArriveByteForByte) {
+  std::unique_ptr<UhidKeyboard> keyboard;  // one at a time: two would change the command interface
+  for (const CommandCase& c : CommandCases()) {
+    SCOPED_TRACE(c.name);
+    if (!keyboard || keyboard->ProductId() != c.productId) {
+      keyboard.reset();
+      keyboard = std::make_unique<UhidKeyboard>(kVendor, c.productId);
+      ASSERT_TRUE(keyboard->Plug()) << keyboard->Error();
+      Refresh();
+    }
+    keyboard->ClearFrames();
+    EXPECT_TRUE(c.run(m_link)) << "every frame was written";
+    std::vector<std::string> expected;
+    for (const SimLinkFixture::Expected& frame : c.frames) {
+      expected.push_back(std::string(frame.kind) + " " + platform::sim::HexBytes(frame.bytes));
+    }
+    EXPECT_TRUE(keyboard->WaitForFrames(expected.size()));
+    EXPECT_EQ(Lines(keyboard->Frames()), expected);
+  }
 }
 
 // The request goes out as a set-feature, the reply comes back through the

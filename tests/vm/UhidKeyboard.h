@@ -36,6 +36,7 @@ class UhidKeyboard {
   // fails every later request on their open hidraw nodes.
   void Unplug();
 
+  uint16_t ProductId() const { return m_productId; }
   // "/dev/hidrawN" of an interface while plugged; empty otherwise.
   std::string HidrawNode(int interfaceNumber) const;
   std::string Error() const;
