@@ -4,35 +4,73 @@
 // paint) cost, each with the repaint it causes. Every paint of a window
 // ends with the fixed 15 ms pause that caps its repaint rate, so read the
 // processor time.
+//
+// The controls wear the skin the build renders beside the program. A
+// benchmark whose set-up fails (no skin, no window, a picture missing, a
+// press that does not take) stops with the reason instead of measuring
+// something else.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "MComboBox.h"
 #include "MDialog.h"
 #include "MEdit.h"
+#include "MSkinCache.h"
 #include "MSlider.h"
+#include "Manager.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Off-screen windows: no display needed.
 const bool kOffscreen = [] { return setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0; }();
 
+// The build renders the skin into skins/<theme>/ beside the program, at the
+// top of the build folder; this benchmark runs from bench/ below it. Empty
+// when neither this program's folder nor one above it holds the skin.
+std::string BuiltProgramFolder() {
+  std::error_code error;
+  fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+  for (int up = 0; up < 3 && !error && !folder.empty(); ++up, folder = folder.parent_path()) {
+    if (fs::exists(folder / "skins" / Manager::GetTheme() / "img_thumb.png", error)) return folder.string();
+  }
+  return {};
+}
+
 struct ControlsRig {
-  ControlsRig() {
-    dialog.Create(nullptr, "BenchDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 800, 400));
-    slider = static_cast<MSlider*>(dialog.CreateControl("MSlider", 10, CRect(20, 20, 420, 56), "Speed ", 1, 1));
-    slider->SetImage("img_slider_back.png", 1);
-    slider->SetThumbImage("img_thumb.png");
-    edit = static_cast<MEdit*>(dialog.CreateControl("MEdit", 11, CRect(20, 80, 320, 112), "", 1, 1));
-    combo = static_cast<MComboBox*>(dialog.CreateControl("MComboBox", 12, CRect(20, 140, 320, 178), "", 1, 1));
+  ControlsRig() { error = Build(); }
+  // False (and the benchmark stopped with the reason) when the rig could
+  // not be built as it should be.
+  bool Ready(benchmark::State& state) {
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    return error.empty();
+  }
+  std::string Build() {
+    const std::string folder = BuiltProgramFolder();
+    if (folder.empty()) return "no built skin beside the program or above it (build the whole tree first)";
+    MSkinCache::SetModuleFolder(folder);
+    if (!dialog.Create(nullptr, "BenchDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 800, 400))) {
+      return "the dialog's window cannot be created";
+    }
+    slider = dynamic_cast<MSlider*>(dialog.CreateControl("MSlider", 10, CRect(20, 20, 420, 56), "Speed ", 1, 1));
+    edit = dynamic_cast<MEdit*>(dialog.CreateControl("MEdit", 11, CRect(20, 80, 320, 112), "", 1, 1));
+    combo = dynamic_cast<MComboBox*>(dialog.CreateControl("MComboBox", 12, CRect(20, 140, 320, 178), "", 1, 1));
+    if (!slider || !edit || !combo) return "a control cannot be created";
+    if (!slider->SetImage("img_slider_back.png", 1) || !slider->SetThumbImage("img_thumb.png") ||
+        !edit->SetImage("img_edit.png", 1) || !combo->SetImage("img_combobox.png", 4)) {
+      return "a skin picture cannot be loaded from " + MSkinCache::GetSkinFolder();
+    }
     for (const char* item : {"33ms", "66ms", "99ms", "English", "简体中文", "Português"}) combo->AddItem(item);
     Paint(nullptr);
+    return {};
   }
   void Pointer(UINT message, int x, int y) {
-    dialog.SendMessageW(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+    dialog.SendMessageW(message, message == WM_LBUTTONDOWN ? UINT{MK_LBUTTON} : 0, MAKELPARAM(x, y));
   }
   void Paint(const CRect* rect) {
     dialog.InvalidateRect(rect, false);
@@ -47,32 +85,48 @@ struct ControlsRig {
     Pointer(WM_LBUTTONDOWN, rect.left + 10, rect.top + 10);
     return rect;
   }
+  bool EditHasFocus() { return dialog.GetPaintManager().GetFocusControl() == edit; }
   MDialog dialog;
   MSlider* slider = nullptr;
   MEdit* edit = nullptr;
   MComboBox* combo = nullptr;
+  std::string error;
 };
 
 void BM_SliderDragStep(benchmark::State& state) {
   ControlsRig rig;
+  if (!rig.Ready(state)) return;
   const CRect thumb = rig.slider->GetThumbRect();
   rig.Pointer(WM_MOUSEMOVE, thumb.left + 5, thumb.top + 5);
   rig.Pointer(WM_LBUTTONDOWN, thumb.left + 5, thumb.top + 5);
+  if (!rig.slider->IsDragging()) {
+    state.SkipWithError("the press missed the slider's thumb");
+    return;
+  }
   const CRect rect = rig.slider->GetRect();
   int i = 0;
   for (auto _ : state) {
     // Every step lands on another value, so the slider rebuilds its look.
+    const int before = rig.slider->GetProgress();
     rig.Pointer(WM_MOUSEMOVE, (i++ % 2) ? rect.left + 40 : rect.right - 40, rect.top + 10);
+    if (rig.slider->GetProgress() == before) {
+      state.SkipWithError("the thumb did not move");
+      break;
+    }
     rig.Paint(&rect);
   }
-  benchmark::DoNotOptimize(rig.slider->GetProgress());
 }
 BENCHMARK(BM_SliderDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_EditKeystroke(benchmark::State& state) {
   ControlsRig rig;
+  if (!rig.Ready(state)) return;
   const CRect rect = rig.PressInEdit(state.range(0));
   rig.Pointer(WM_LBUTTONUP, rect.left + 10, rect.top + 10);
+  if (!rig.EditHasFocus()) {
+    state.SkipWithError("the press did not focus the edit field");
+    return;
+  }
   int i = 0;
   for (auto _ : state) {
     if (i++ % 2) {
@@ -87,7 +141,12 @@ BENCHMARK(BM_EditKeystroke)->Arg(10)->Arg(119)->Unit(benchmark::kMicrosecond);
 
 void BM_EditSelectionMove(benchmark::State& state) {
   ControlsRig rig;
+  if (!rig.Ready(state)) return;
   const CRect rect = rig.PressInEdit(state.range(0));
+  if (!rig.EditHasFocus()) {
+    state.SkipWithError("the press did not focus the edit field");
+    return;
+  }
   int i = 0;
   for (auto _ : state) {
     rig.Pointer(WM_MOUSEMOVE, (i++ % 2) ? rect.left + 60 : rect.right - 60, rect.top + 10);
@@ -98,6 +157,7 @@ BENCHMARK(BM_EditSelectionMove)->Arg(10)->Arg(120)->Unit(benchmark::kMicrosecond
 
 void BM_ComboOpenAndPick(benchmark::State& state) {
   ControlsRig rig;
+  if (!rig.Ready(state)) return;
   const CRect rect = rig.combo->GetRect();
   int i = 0;
   for (auto _ : state) {

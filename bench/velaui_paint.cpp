@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "MControlFont.h"
 #include "MDialog.h"
@@ -43,30 +44,43 @@ class CachedButton : public MControlFont {
 
 struct PaintRig {
   PaintRig() {
-    dialog.Create(nullptr, "BenchDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 1280, 720));
+    if (!dialog.Create(nullptr, "BenchDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 1280, 720))) {
+      error = "the dialog's window cannot be created";
+      return;
+    }
     for (int i = 0; i < 200; ++i) {
       const int x = 10 + (i % 10) * 126, y = 10 + (i / 10) * 35;
       buttons[i] = static_cast<CachedButton*>(dialog.GetPaintManager().AddControl(
           std::make_unique<CachedButton>(&dialog, 100 + i, CRect(x, y, x + 120, y + 30)), 1));
     }
-    Paint(nullptr);  // builds every cache once
+    // Builds every cache once.
+    if (!Paint(nullptr)) error = "the first paint drew nothing";
   }
-  void Paint(const CRect* rect) {
+  // False (and the benchmark stopped with the reason) when the rig could
+  // not be built.
+  bool Ready(benchmark::State& state) {
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    return error.empty();
+  }
+  bool Paint(const CRect* rect) {
     dialog.InvalidateRect(rect, false);
-    dialog.GetPaintManager().OnPaint();
+    return dialog.GetPaintManager().OnPaint();
   }
   MDialog dialog;
   CachedButton* buttons[200] = {};
+  std::string error;
 };
 
 void BM_FullRepaint(benchmark::State& state) {
   PaintRig rig;
+  if (!rig.Ready(state)) return;
   for (auto _ : state) rig.Paint(nullptr);
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaintRebuildingCaches(benchmark::State& state) {
   PaintRig rig;
+  if (!rig.Ready(state)) return;
   for (auto _ : state) {
     for (CachedButton* button : rig.buttons) button->SetUpdate(0, 0);
     rig.Paint(nullptr);
@@ -76,6 +90,7 @@ BENCHMARK(BM_FullRepaintRebuildingCaches)->Unit(benchmark::kMillisecond);
 
 void BM_HoverChange(benchmark::State& state) {
   PaintRig rig;
+  if (!rig.Ready(state)) return;
   int i = 0;
   for (auto _ : state) {
     CachedButton* button = rig.buttons[i++ % 200];

@@ -219,7 +219,7 @@ class GalleryDlg : public MDialog {
 };
 
 void Pointer(MWindow& window, UINT message, CPoint point) {
-  window.SendMessageW(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(point.x, point.y));
+  window.SendMessageW(message, message == WM_LBUTTONDOWN ? UINT{MK_LBUTTON} : 0, MAKELPARAM(point.x, point.y));
 }
 
 // Paints a pop-up and copies it over the dialog's frame where it lies on
