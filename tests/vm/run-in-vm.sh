@@ -70,7 +70,7 @@ kernel_package() {
   local name
   name=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
   if [ -z "$name" ]; then
-    name=$(find "$cache" -mindepth 2 -maxdepth 2 -name vmlinux -printf '%h\n' 2>/dev/null | xargs -r -n1 basename | sort -V | tail -1)
+    name=$(find "$cache" -mindepth 2 -maxdepth 2 -name vmlinux -printf '%h\n' | xargs -r -n1 basename | sort -V | tail -1)
   fi
   echo "$name"
 }
@@ -84,6 +84,7 @@ fetch_kernel() {
   (cd "$work" && apt-get download -q "$package" >/dev/null 2>"$work/apt.err") ||
     { cat "$work/apt.err" >&2; rm -rf "$work"; die "could not download $package (run apt-get update?)"; }
   dpkg-deb -x "$work"/*.deb "$work/root"
+  rm -rf "$into.part"
   mkdir -p "$into.part/modules"
   local m path
   for m in "${modules[@]}"; do
@@ -101,12 +102,22 @@ fetch_kernel() {
   xz -dc --single-stream <(tail -c +$((offset + 1)) "$image") >"$into.part/vmlinux"
   rm -rf "$work"
   mv "$into.part" "$into"
+  # Kernels the package lists no longer name are not needed again.
+  find "$cache" -mindepth 1 -maxdepth 1 -type d ! -path "$into" -exec rm -rf {} +
 }
 
 package=$(kernel_package)
+if [ -z "$package" ] && [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq >/dev/null 2>&1 || true
+  package=$(kernel_package)
+fi
 [ -n "$package" ] || die "cannot tell which kernel package to fetch: run apt-get update, or $install_hint"
 kernel_dir=$cache/$package
+# Machines started side by side fetch the kernel once.
+exec {cache_lock}>"$cache/.lock"
+flock "$cache_lock"
 [ -f "$kernel_dir/vmlinux" ] || fetch_kernel "$package" "$kernel_dir"
+exec {cache_lock}>&-
 
 # ------------------------------------------------------------------ initramfs and job
 job=$(mktemp -d)
