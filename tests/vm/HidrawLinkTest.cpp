@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -235,12 +236,16 @@ TEST_F(KernelLink, AKeyboardPulledMidFrameFailsTheFrameAndIsFoundAgainWhenItRetu
 
   const LightIndexMap positions = {{4, 1}};
   const std::vector<KeyColour> colours = {{4, 0x332211}};
+  std::array<uint8_t, 600> frame{};  // three bytes per light index: key 4 at index 1
+  frame[3] = 0x11, frame[4] = 0x22, frame[5] = 0x33;
   std::vector<std::string> packets;
   for (int k = 0; k < 6; ++k) {
-    std::vector<uint8_t> bytes = {0x00, 0xF1, static_cast<uint8_t>(k == 5 ? 30 : 60), static_cast<uint8_t>((60 * k) & 0xFF),
-                                  static_cast<uint8_t>((60 * k) >> 8)};
-    bytes.resize(65, 0);
-    if (k == 0) bytes[5 + 3] = 0x11, bytes[5 + 4] = 0x22, bytes[5 + 5] = 0x33;
+    std::vector<uint8_t> bytes(65, 0);
+    bytes[1] = 0xF1;
+    bytes[2] = k == 5 ? 30 : 60;
+    bytes[3] = (60 * k) & 0xFF;
+    bytes[4] = (60 * k) >> 8;
+    std::copy(frame.begin() + 60 * k, frame.begin() + 60 * k + 60, bytes.begin() + 5);
     packets.push_back("stream " + platform::sim::HexBytes(bytes));
   }
   EXPECT_FALSE(OutputReportProtocol::SendColourFrame(m_link, colours, positions));

@@ -61,7 +61,7 @@ done
 modules=(evdev uinput hid uhid hid-generic virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_pci
   9pnet 9pnet_virtio netfs fscache 9p)
 
-cache=${CLAVIO_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/clavio-vm}
+cache=${CLAVIO_VM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/clavio-vm}
 mkdir -p "$cache"
 
 # The kernel package that linux-image-amd64 currently stands for; when the
