@@ -332,6 +332,40 @@ TEST(RenderSurface, BitmapCopyAndFileRoundTrip) {
   EXPECT_FALSE(MRender::SaveBitmapToFile(*dc, dir.File("missing/folder/shot.png")));
 }
 
+TEST(RenderSurface, ClipScopesLimitDrawingNestAndEnd) {
+  MDC dc(10, 10);
+  {
+    const MDC::ClipScope outer(dc, CRect(2, 2, 8, 8));
+    {
+      const MDC::ClipScope inner(dc, CRect(0, 0, 5, 5));
+      dc.Clear(dc.Rect(), 0xFFFF0000);
+    }
+    dc.Clear(CRect(5, 0, 10, 10), 0xFF00FF00);
+  }
+  dc.Clear(CRect(9, 9, 10, 10), 0xFF0000FF);
+  ExpectEveryPixel(dc, [](int x, int y) -> ARGB {
+    if (x == 9 && y == 9) return 0xFF0000FF;     // after both scopes ended
+    if (x >= 5 && x < 8 && y >= 2 && y < 8) return 0xFF00FF00;  // the outer scope alone
+    if (x >= 2 && x < 5 && y >= 2 && y < 5) return 0xFFFF0000;  // both scopes
+    return 0;
+  });
+}
+
+TEST(RenderSurface, PicturePixelsReadStraightAndNothingOutside) {
+  const auto image = MakeImage(4, 3, [](int x, int y) -> ARGB {
+    static const ARGB kColours[] = {0xFFFF0000, 0x80008000, 0x200000FF, 0x00000000};
+    return kColours[(x + y) % 4];
+  });
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image->PixelAt(x, y), FramePixel(*image, 0, x, y)) << x << "," << y;
+  }
+  EXPECT_TRUE(Near(image->PixelAt(1, 0), 0x80008000, 1));
+  EXPECT_EQ(image->PixelAt(3, 0), 0u) << "fully transparent";
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}}) {
+    EXPECT_EQ(image->PixelAt(x, y), 0u) << x << "," << y;
+  }
+}
+
 TEST(RenderSurface, BuiltInScrollBarPicturesHaveTheirSizes) {
   const auto horizontal = MRender::LoadImageFromResource(kResScrollHorizontal);
   const auto vertical = MRender::LoadImageFromResource(kResIdScrollVertical);
