@@ -48,8 +48,8 @@ void DeviceWorker::Step() {
 
   if (haveCommand) {
     // The command stays queued while it runs, so a page that looks sees it.
-    const bool linkCommand = command == kFirstReadCommand || command == kDeviceArrivedCommand ||
-                             command == kDeviceRemovedCommand || command == kStartupCommand;
+    const bool linkCommand = command == kFirstRefreshCommand || command == kArrivalCommand ||
+                             command == kRemovalCommand || command == kStartupCommand;
     if (linkCommand) m_host.RunCommand(command);
     const bool connected = m_host.IsDeviceConnected();
     if (connected && !linkCommand) {

@@ -6,17 +6,16 @@
 #include <thread>
 #include <vector>
 
-// The commands the pages queue for the device worker.
+#include "device/DeviceRefresh.h"
+
+// The commands the pages queue for the device worker, beyond those a device
+// refresh queues itself (kFirstRefreshCommand 1, kArrivalCommand 2,
+// kRemovalCommand 3, kReloadPagesCommand 5, kFirmwareCheckCommand 13).
 enum WorkerCommand : int {
-  kFirstReadCommand = 1,      // first look for keyboards after start
-  kDeviceArrivedCommand = 2,  // a keyboard interface appeared: open the link again
-  kDeviceRemovedCommand = 3,  // one went away: open the link again
-  kReloadPagesCommand = 5,    // reload the pages from the stored data
-  kSendLightCommand = 7,      // send the light settings (with the wait dialog)
-  kSendKeyColoursCommand = 8, // send the per-key colour table (with the wait dialog)
-  kFactoryResetCommand = 10,  // restore the keyboard's defaults (with the wait dialog)
-  kStartupCommand = 12,       // one-time start-up step
-  kFirmwareCommand = 13,      // read the firmware version
+  kSendLightCommand = 7,       // send the light settings (with the wait dialog)
+  kSendKeyColoursCommand = 8,  // send the per-key colour table (with the wait dialog)
+  kFactoryResetCommand = 10,   // restore the keyboard's defaults (with the wait dialog)
+  kStartupCommand = 12,        // one-time start-up step
   kProgramDownloadCommand = 14,
   kFirmwareDownloadCommand = 15,
 };

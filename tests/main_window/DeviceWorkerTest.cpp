@@ -19,8 +19,8 @@ class RecordingHost : public DeviceWorkerHost {
   void RunCommand(int command) override {
     Record("run " + std::to_string(command));
     // A device arrival connects, a removal disconnects, as the link would.
-    if (command == kDeviceArrivedCommand) connected = true;
-    if (command == kDeviceRemovedCommand) connected = false;
+    if (command == kArrivalCommand) connected = true;
+    if (command == kRemovalCommand) connected = false;
   }
   bool WantsLiveColours() override { return liveColours; }
   void StreamLiveColours() override { Record("live frame"); }
@@ -68,13 +68,13 @@ TEST(DeviceWorker, EachStepRunsOneCommandThenOneMacro) {
        {"connected?", "disable", "run 5", "enable"}},
       {"light, colours and reset close their wait dialog", true, false, {kSendLightCommand}, {},
        {"connected?", "disable", "run 7", "close wait", "enable"}},
-      {"a link command runs even without a keyboard", false, false, {kFirstReadCommand}, {7},
+      {"a link command runs even without a keyboard", false, false, {kFirstRefreshCommand}, {7},
        {"run 1", "connected?"}},
-      {"without a keyboard a device command is dropped", false, false, {kFirmwareCommand}, {7},
+      {"without a keyboard a device command is dropped", false, false, {kFirmwareCheckCommand}, {7},
        {"connected?"}},
       {"a dropped command still closes its wait dialog", false, false, {kFactoryResetCommand}, {},
        {"connected?", "close wait"}},
-      {"an arrival connects and the step goes on to a macro", false, false, {kDeviceArrivedCommand}, {4},
+      {"an arrival connects and the step goes on to a macro", false, false, {kArrivalCommand}, {4},
        {"run 2", "connected?", "macro 4"}},
       {"one macro per step, after the command", true, false, {kStartupCommand}, {4, 9},
        {"run 12", "connected?", "macro 4"}},
@@ -98,9 +98,9 @@ TEST(DeviceWorker, EachStepRunsOneCommandThenOneMacro) {
 TEST(DeviceWorker, UnplugDropsWhatWasQueuedBehindItAndReplugConnectsAgain) {
   RecordingHost host;
   DeviceWorker worker(host);
-  worker.PushCommand(kDeviceRemovedCommand);
+  worker.PushCommand(kRemovalCommand);
   worker.PushCommand(kSendLightCommand);
-  worker.PushCommand(kDeviceArrivedCommand);
+  worker.PushCommand(kArrivalCommand);
   worker.PushCommand(kReloadPagesCommand);
   for (int i = 0; i < 4; ++i) worker.Step();
   EXPECT_EQ(host.Take(), (Lines{"run 3", "connected?",                                  // unplugged
