@@ -66,8 +66,9 @@ void DeviceWorker::Step() {
       if (!m_commands.empty()) m_commands.pop_front();
     }
     if (!connected) return;
-  } else if (m_host.WantsLiveColours()) {
-    m_host.StreamLiveColours();
+  } else {
+    if (m_host.WantsLiveColours()) m_host.StreamLiveColours();
+    if (!m_host.IsAnyInterfaceOpen()) return;
   }
 
   int macro = 0;

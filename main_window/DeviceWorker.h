@@ -27,6 +27,9 @@ class DeviceWorkerHost {
   virtual ~DeviceWorkerHost() = default;
   // True when the device link is open and a configured keyboard is present.
   virtual bool IsDeviceConnected() = 0;
+  // True while any keyboard interface is open; without one, queued macros
+  // wait.
+  virtual bool IsAnyInterfaceOpen() = 0;
   // Disables the main window while a device command runs, and enables it after.
   virtual void SetWindowEnabled(bool enabled) = 0;
   // Closes the wait dialog that the page opened when it queued the command.
@@ -43,7 +46,8 @@ class DeviceWorkerHost {
 
 // The device worker: one step every 16 ms on a thread of its own. A step runs
 // the first queued command; with an empty queue it streams live colours; then
-// it plays one queued software macro. The two queues share one lock, so the
+// it plays one queued software macro (after an idle step only while a
+// keyboard interface is open). The two queues share one lock, so the
 // user-interface thread can push while the worker pops.
 class DeviceWorker {
  public:

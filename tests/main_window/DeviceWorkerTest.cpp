@@ -14,6 +14,7 @@ namespace {
 class RecordingHost : public DeviceWorkerHost {
  public:
   bool IsDeviceConnected() override { return Record("connected?"), connected; }
+  bool IsAnyInterfaceOpen() override { return interfaceOpen; }
   void SetWindowEnabled(bool enabled) override { Record(enabled ? "enable" : "disable"); }
   void CloseWaitDialog() override { Record("close wait"); }
   void RunCommand(int command) override {
@@ -38,6 +39,7 @@ class RecordingHost : public DeviceWorkerHost {
   }
 
   bool connected = true;
+  bool interfaceOpen = true;
   bool liveColours = false;
 
  private:
@@ -93,6 +95,19 @@ TEST(DeviceWorker, EachStepRunsOneCommandThenOneMacro) {
     EXPECT_EQ(host.Take(), c.firstStep);
     if (!c.commands.empty()) EXPECT_TRUE(worker.QueuedCommands().empty()) << "the command left the queue";
   }
+}
+
+TEST(DeviceWorker, WithoutAnyOpenInterfaceIdleStepsLeaveMacrosQueued) {
+  RecordingHost host;
+  host.interfaceOpen = false;
+  DeviceWorker worker(host);
+  worker.PushMacro(4);
+  worker.Step();
+  EXPECT_TRUE(host.Take().empty());
+  EXPECT_EQ(worker.QueuedMacros(), std::vector<int>{4});
+  host.interfaceOpen = true;
+  worker.Step();
+  EXPECT_EQ(host.Take(), Lines{"macro 4"});
 }
 
 TEST(DeviceWorker, UnplugDropsWhatWasQueuedBehindItAndReplugConnectsAgain) {
