@@ -1,103 +1,86 @@
 // Clavio: configures a USB RGB gaming keyboard.
 //
-//   Clavio            run with the keyboards found on this machine
-//   Clavio --demo     run with a simulated keyboard
+//   Clavio                      run with the keyboards found on this machine
+//   Clavio --demo               run with a simulated keyboard, plugged in
+//   Clavio --screenshot FILE    draw the main window off-screen after start-up
+//          [--page N]           and write it as a PNG; N is the tab (0-4)
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "MDC.h"
 #include "Manager.h"
 #include "app/Configuration.h"
-#include "app/ConfigurationView.h"
-#include "app/LanguageText.h"
 #include "app/ProgramFolders.h"
 #include "app/Startup.h"
 #include "device/DeviceLink.h"
-#include "device/DeviceRefresh.h"
-#include "device/DeviceStateView.h"
+#include "main_window/KeyboardDlg.h"
 #include "platform/Clock.h"
 #include "platform/linux/FileSettingsStore.h"
 #include "platform/linux/HidapiBackend.h"
 #include "platform/linux/LinuxUserEnvironment.h"
 #include "platform/linux/SocketSingleInstance.h"
+#include "platform/linux/UdevHotplugMonitor.h"
+#include "platform/linux/XdgShell.h"
+#include "platform/sim/SimHotplugMonitor.h"
 #include "platform/sim/SimKeyboard.h"
-#include "storage/DataStore.h"
+#include "platform/sim/SimSingleInstance.h"
 
 namespace {
 
 struct Options {
   bool demo = false;
+  const char* screenshot = nullptr;
+  int page = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--demo") == 0) {
       options.demo = true;
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      options.screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long page = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || page < 0 || page > 4) {
+        std::fprintf(stderr, "Clavio: --page takes a tab from 0 to 4\n");
+        return false;
+      }
+      options.page = static_cast<int>(page);
     } else {
-      std::fprintf(stderr, "Clavio: unknown option '%s'\nusage: Clavio [--demo]\n", argv[i]);
+      std::fprintf(stderr,
+                   "Clavio: unknown option '%s'\nusage: Clavio [--demo] [--screenshot FILE [--page N]]\n", argv[i]);
       return false;
     }
   }
   return true;
 }
 
-// Until the main window exists the program reports on the terminal what it
-// read at start-up.
-class TerminalView : public ConfigurationView {
- public:
-  void AddDevice(const std::string& name, int, int, int deviceType, bool) override {
-    std::printf("  keyboard model: %s (device type %d)\n", name.c_str(), deviceType);
+// The demo plugs in the cable mode of the first catalogued model, as a user
+// plugging the keyboard in would.
+void PlugDemoKeyboard(KeyboardDlg& window, platform::sim::SimKeyboard& keyboard,
+                      platform::sim::SimHotplugMonitor& hotplug) {
+  const auto& modes = window.Config().Modes();
+  if (modes.empty()) return;
+  const uint16_t vendor = static_cast<uint16_t>(modes.front().vendorId);
+  const uint16_t product = static_cast<uint16_t>(modes.front().productId);
+  keyboard.Plug(vendor, product);
+  for (const auto& info : keyboard.InterfacesOf(vendor, product)) {
+    hotplug.Deliver(platform::HotplugMonitor::Event::kArrival, platform::CanonicalInterfaceIdentity(info));
   }
-  void SetVersionText(const std::string& text) override { std::printf("  %s\n", text.c_str()); }
-  void SetNoticeText(const std::string& text) override { std::printf("  %s\n", text.c_str()); }
-  void SetPageTabVisible(int, bool) override {}
-  void SetLightSliderMaxima(int, int) override {}
-  void SetFirmwareButtonVisible(bool) override {}
-  void RegisterDeviceNotifications() override {}
-};
+}
 
-class TerminalDeviceView : public DeviceStateView {
- public:
-  void ResetDeviceStates() override {}
-  void SetDeviceState(int deviceType, int state) override {
-    std::printf("  model %d: %s\n", deviceType, state ? "connected" : "not connected");
-  }
-  void SetStatusText(int number) override { std::printf("  status text %d\n", number); }
-  void SetPageTabVisible(int, bool) override {}
-  void SelectPageTab(int) override {}
-  void SetPagesVisible(bool) override {}
-  void SetPageFlags(unsigned) override {}
-  void SetResetButtonVisible(bool) override {}
-  void SetDeviceTitle(int, const std::string&) override {}
-  void QueueCommand(int command) override { std::printf("  device worker command %d queued\n", command); }
-};
-
-void ShowStartupSummary(bool demo, platform::sim::SimKeyboard& simulated) {
-  std::printf("%s%s\n", Manager::GetDeviceName().c_str(), demo ? " (demo: simulated keyboard)" : "");
-  std::printf("  language %d, data folder %s\n", GetLanguageId(), GetDataFolder().c_str());
-  TerminalView view;
-  DeviceLink& link = DeviceLink::Get();
-  Configuration configuration(GetProgramFolder(), view, link.Catalogue(), [](const std::string& model) {
-    const bool opened = GetDataStore().OpenStore(GetDataFolder(), model);
-    std::printf("  database %s: %s\n", GetDataStore().DatabasePath().c_str(), opened ? "open" : "cannot be opened");
-    return opened;
-  });
-  configuration.ReadConfiguration();
-  std::printf("  %zu connection modes catalogued; model %d has %zu light effects\n", link.Catalogue().Size(),
-              configuration.Model().deviceType, configuration.Model().lightModes.size());
-
-  // The demo plugs in the cable mode of the first model.
-  if (demo && !configuration.Modes().empty()) {
-    const ModeRecord& mode = configuration.Modes().front();
-    simulated.Plug(static_cast<uint16_t>(mode.vendorId), static_cast<uint16_t>(mode.productId));
-  }
-  DeviceState state;
-  TerminalDeviceView deviceView;
-  DeviceRefresh refresh(link, configuration.Modes(), state, deviceView);
-  refresh.FirstRefresh();
-  std::printf("  %zu keyboard interface(s) open, connection mode %d\n", link.GetEntries().size(),
-              state.connectionMode.load());
+bool WriteScreenshot(KeyboardDlg& window, const Options& options) {
+  window.Settle();
+  window.SelectTab(options.page);
+  window.Settle();
+  window.InvalidateRect(nullptr, false);
+  if (!window.GetPaintManager().OnPaint()) return false;
+  MDC* frame = window.GetPaintManager().GetLastFrame();
+  return frame && frame->SaveToPng(options.screenshot);
 }
 
 }  // namespace
@@ -105,20 +88,49 @@ void ShowStartupSummary(bool demo, platform::sim::SimKeyboard& simulated) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  // A still picture needs no display.
+  if (options.screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
   platform::LinuxUserEnvironment environment;
   platform::sim::SimKeyboard simulated(platform::SystemClock());
   platform::HidapiBackend hidapi;
-  DeviceLink::Get().SetBackend(options.demo ? static_cast<platform::HidBackend*>(&simulated) : &hidapi, nullptr);
+  DeviceLink& link = DeviceLink::Get();
+  link.SetBackend(options.demo ? static_cast<platform::HidBackend*>(&simulated) : &hidapi, nullptr);
   platform::FileSettingsStore settings(environment.ConfigHome());
-  platform::SocketSingleInstance instance(environment.RuntimeDir());
+  platform::SocketSingleInstance socketInstance(environment.RuntimeDir());
+  // A still picture may be taken while the program runs.
+  platform::sim::SimSingleInstance pictureInstance(platform::sim::SimSingleInstance::NewRegistry());
+  platform::SingleInstance& instance =
+      options.screenshot ? static_cast<platform::SingleInstance&>(pictureInstance) : socketInstance;
+  platform::UdevHotplugMonitor udev;
+  platform::sim::SimHotplugMonitor simulatedHotplug;
+  platform::HotplugMonitor& hotplug =
+      options.demo ? static_cast<platform::HotplugMonitor&>(simulatedHotplug) : udev;
+  platform::XdgShell shell;
 
-  const int result = RunProgram({environment, settings, instance}, [&] { ShowStartupSummary(options.demo, simulated); });
+  bool failed = false;
+  const int result = RunProgram({environment, settings, instance}, [&] {
+    KeyboardDlg window({link, hotplug, instance, shell, options.screenshot == nullptr});
+    if (!window.Open()) {
+      std::fprintf(stderr, "Clavio: no window can be opened here (no display? try --screenshot FILE)\n");
+      failed = true;
+      return;
+    }
+    if (options.demo) PlugDemoKeyboard(window, simulated, simulatedHotplug);
+    if (options.screenshot) {
+      failed = !WriteScreenshot(window, options);
+      if (failed) std::fprintf(stderr, "Clavio: cannot write %s\n", options.screenshot);
+    } else {
+      window.ShowModal(SW_SHOW);
+    }
+    window.Shutdown();
+    window.DestroyWindow();
+  });
   if (result == 0) std::printf("%s is already running; it was asked to come to the front.\n",
                                Manager::GetDeviceName().c_str());
   // The link must let go of the simulated keyboard before it goes away.
-  DeviceLink::Get().SetBackend(nullptr, nullptr);
+  link.SetBackend(nullptr, nullptr);
   // 1 is a normal run and 0 the hand-over to a running copy; both are
   // successes for the shell.
-  return 0;
+  return failed ? 1 : 0;
 }

@@ -13,7 +13,6 @@ constexpr int kTextConnected = 60;
 constexpr int kTextNoKeyboard = 61;
 constexpr int kTextKeyboardTitle = 51;
 constexpr char kKeyboardPicture[] = "icon/icon_keyboard.png";
-constexpr int kStartupDeviceType = 201;
 constexpr unsigned kFeatureModelPageFlags = 0x47;
 
 std::string UpperCase(std::string text) {
@@ -74,7 +73,9 @@ void DeviceRefresh::RefreshDevices() {
     return;
   }
 
-  m_link.SelectDeviceType(kStartupDeviceType);
+  // The model the main window shows: 201 at start, the chosen one after a
+  // switch in the device list.
+  m_link.SelectDeviceType(m_state.deviceType);
   const int connectionMode = m_link.GetConnectionMode();
   m_state.connectionMode = connectionMode;
   m_view.SetStatusText(kTextConnected);

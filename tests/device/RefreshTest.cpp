@@ -105,7 +105,7 @@ TEST_F(Refresh, AReceiverKeyboardSelectsTheFirstTabAndAnOutputModelShowsItsTabs)
   // Model 100's mode has a product name, so it is never marked present;
   // the refresh still opens the keyboard, which is on the cable.
   EXPECT_FALSE(m_state.configuredModePresent);
-  EXPECT_EQ(m_state.connectionMode, -1) << "modes are read for device type 201 only";
+  EXPECT_EQ(m_state.connectionMode, 0) << "the connection mode is read for the model shown";
   EXPECT_NE(std::find(m_view.log.begin(), m_view.log.end(), "select tab 1"), m_view.log.end());
   EXPECT_EQ(std::find(m_view.log.begin(), m_view.log.end(), "reset button"), m_view.log.end());
 }

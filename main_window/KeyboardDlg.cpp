@@ -1,0 +1,569 @@
+#include "main_window/KeyboardDlg.h"
+
+#include "CArea.h"
+#include "CDeviceCtrl.h"
+#include "CImageButton.h"
+#include "MPicture.h"
+#include "MTabCtrl.h"
+#include "MTabLayout.h"
+#include "MText.h"
+#include "Manager.h"
+#include "app/ProgramFolders.h"
+#include "device/CommandSet.h"
+#include "device/DeviceLink.h"
+#include "keyboard_model/ModelState.h"
+#include "main_window/ControlIds.h"
+#include "main_window/Dispatch.h"
+#include "main_window/KeyPage.h"
+#include "main_window/LightingPage.h"
+#include "main_window/MacroPage.h"
+#include "main_window/PageBuilder.h"
+#include "main_window/SettingsPage.h"
+#include "main_window/WindowCloser.h"
+#include "platform/HotplugMonitor.h"
+#include "platform/Shell.h"
+#include "platform/SingleInstance.h"
+#include "storage/DataStore.h"
+
+namespace {
+
+constexpr COLORREF kBorderColour = 0x555028;
+constexpr int kTabBarWidth = 78;
+
+// The tabs in bar order: id, caption text, icon, page control id, page title
+// text and page icon.
+struct TabInfo {
+  int id;
+  int caption;
+  const char* icon;
+  UINT page;
+  const char* pageIcon;
+};
+constexpr TabInfo kTabs[] = {
+    {kTabHome, 50, "icon\\tab_home.png", kIdHomePage, nullptr},
+    {kTabKeys, 51, "icon\\tab_customkey.png", kIdKeyPage, "icon\\icon_keyboard.png"},
+    {kTabMacros, 52, "icon\\tab_macro.png", kIdMacroPage, "icon\\icon_macro.png"},
+    {kTabLighting, 53, "icon\\tab_light.png", kIdLightPage, "icon\\icon_lightmode.png"},
+    {kTabSettings, 56, "icon\\tab_config.png", kIdSettingsPage, "icon\\icon_config.png"},
+};
+constexpr int kTabCount = static_cast<int>(sizeof(kTabs) / sizeof(kTabs[0]));
+
+// The page title of a tab id; tab 4 has a title but no tab.
+int PageTitleOf(int tabId) {
+  switch (tabId) {
+    case kTabKeys: return 51;
+    case kTabMacros: return 52;
+    case kTabLighting: return 53;
+    case kTabAdvanced: return 55;
+    case kTabSettings: return 56;
+    default: return 0;
+  }
+}
+
+// Whether a tab may show with these page flags (the model file's pages).
+bool FlagsAllow(unsigned flags, int tabId) {
+  switch (tabId) {
+    case kTabKeys: return flags & kKeyPage;
+    case kTabMacros: return flags & kMacroPage;
+    case kTabLighting: return flags & kLightPage;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+KeyboardDlg::KeyboardDlg(MainWindowServices services)
+    : m_services(services),
+      m_configuration(GetProgramFolder(), *this, services.link.Catalogue(),
+                      [](const std::string& model) { return GetDataStore().OpenStore(GetDataFolder(), model); }),
+      m_worker(*this) {
+  m_keyPage = std::make_unique<KeyPage>(*this);
+  m_macroPage = std::make_unique<MacroPage>(*this);
+  m_lightPage = std::make_unique<LightingPage>(*this);
+  m_settingsPage = std::make_unique<SettingsPage>(*this);
+}
+
+KeyboardDlg::~KeyboardDlg() { Shutdown(); }
+
+bool KeyboardDlg::Open() {
+  if (!Create(nullptr, Manager::GetDeviceName(), WS_POPUP | WS_VISIBLE | 0x06000000, 0,
+              CRect(0, 0, kWidth, kHeight))) {
+    return false;
+  }
+  CenterWindow();
+  return true;
+}
+
+int KeyboardDlg::OnInitDialog() {
+  MDialog::OnInitDialog();
+  EnableWndDrag(1);
+  // A second start asks this window to come to the front.
+  m_services.instance.SetActivateHandler([this] {
+    RunOnWindowThread([this] {
+      ShowWindow(SW_SHOWNORMAL);
+      BringToTop();
+    });
+  });
+  SetMTimer(10);
+  m_worker.PushCommand(kStartupCommand);
+  m_worker.PushCommand(kFirstRefreshCommand);
+  if (m_services.runWorkerThread) m_worker.Start();
+  return 1;
+}
+
+void KeyboardDlg::Shutdown() {
+  if (m_shutDown) return;
+  m_shutDown = true;
+  m_services.instance.SetActivateHandler(nullptr);
+  m_services.hotplug.Stop();
+  m_worker.Stop();
+  {
+    std::lock_guard<std::mutex> guard(m_workLock);
+    m_work.clear();
+  }
+  m_services.link.CloseAll();
+}
+
+// ---------------------------------------------------------------- building
+
+void KeyboardDlg::InitUI(CRect client) {
+  CreateFrame();
+  CreateHomePage();
+  m_keyPage->Build(*m_pages[1]);
+  m_macroPage->Build(*m_pages[2]);
+  m_lightPage->Build(*m_pages[3]);
+  m_settingsPage->Build(*m_pages[4]);
+
+  m_configuration.ReadConfiguration();
+  m_state.deviceType = m_configuration.Model().deviceType;
+  m_refresh = std::make_unique<DeviceRefresh>(m_services.link, m_configuration.Modes(), m_state, *this);
+  RefreshTexts();
+  UISize(client);
+}
+
+void KeyboardDlg::CreateFrame() {
+  auto* background = static_cast<MPicture*>(CreateArea("MPicture", kIdBackground, CRect(), "", 1, 1));
+  if (background) background->SetImage("main_bkg.png", 1);
+  for (UINT id : {kIdBorderLeft, kIdBorderTop, kIdBorderRight, kIdBorderBottom}) {
+    if (auto* border = static_cast<CArea*>(CreateArea("CArea", id, CRect(), "", 1, 1))) {
+      border->SetTransparent(100, 100, kBorderColour);
+    }
+  }
+  CreateArea("CArea", kIdFrameArea, CRect(), "", 1, 1);
+  if (auto* caption = static_cast<MPicture*>(CreateArea("MPicture", kIdCaption, CRect(), "", 1, 1))) {
+    caption->SetImage("pic_caption.png", 1);
+  }
+  if (auto* logo = static_cast<MPicture*>(CreateArea("MPicture", kIdLogo, CRect(), "", 1, 1))) {
+    logo->SetImage("logo\\logo.png", 1);
+  }
+  if (auto* title = static_cast<MText*>(CreateArea("MText", kIdTitle, CRect(), Manager::GetDeviceName(), 1, 1))) {
+    title->SetFont("", 13, 1);
+    title->SetAlignment(1, 1);
+  }
+  if (auto* pageTitle = static_cast<MText*>(CreateArea("MText", kIdPageTitle, CRect(), "", 1, 1))) {
+    pageTitle->SetFont("", 22, 0);
+    pageTitle->SetAlignment(0, 1);
+  }
+  if (auto* pageIcon = static_cast<MPicture*>(CreateArea("MPicture", kIdPageIcon, CRect(), "", 1, 1))) {
+    pageIcon->SetImage("logo\\logo.png", 1);
+    pageIcon->SetVisible(0);
+  }
+  CreateArea("BatteryCtrl", kIdBattery, CRect(), "", 0, 1);
+  if (auto* mode = static_cast<MPicture*>(CreateArea("MPicture", kIdConnectionMode, CRect(), "", 0, 1))) {
+    mode->SetImage("icon\\mode_usb.png", 1);
+  }
+  const struct {
+    UINT id;
+    const char* image;
+  } buttons[] = {{kIdClose, "main_sysbtn_close.png"}, {kIdMinimise, "main_sysbtn_min.png"}, {kIdWeb, "main_sysbtn_website.png"}};
+  for (const auto& b : buttons) {
+    if (auto* button = static_cast<CImageButton*>(CreateControl("CImageButton", b.id, CRect(), "", 1, 1))) {
+      button->SetImage(b.image, 4);
+    }
+  }
+  if (auto* tabArea = static_cast<CArea*>(CreateArea("CArea", kIdTabArea, CRect(), "", 0, 1))) {
+    tabArea->SetTransparent(100, 100, kBorderColour);
+  }
+
+  for (int i = 0; i < kTabCount; ++i) {
+    m_pages[i] = static_cast<MTabLayout*>(CreateControl("MTabLayout", kTabs[i].page, CRect(), "", i == 0, 1));
+  }
+  auto* tabs = static_cast<MTabCtrl*>(CreateControl("MTabCtrl", kIdTabBar, CRect(), "", 1, 1));
+  if (!tabs) return;
+  tabs->SetTabType(TAB_VERTICAL);
+  tabs->SetTabCtrlWidth(80);
+  tabs->SetTabCtrlHeight(80);
+  tabs->SetLeftRightPading(0, 80);
+  tabs->SetTopBottomPading(0, 400);
+  tabs->SetItemWidth(80);
+  tabs->SetItemHeight(80);
+  for (int i = 0; i < kTabCount; ++i) {
+    tabs->InsertItem(static_cast<UINT>(kTabs[i].id), DialogText(kTabs[i].caption), kTabs[i].icon, m_pages[i], 3,
+                     kTabBarWidth);
+  }
+  tabs->SetSelectItem(0);
+}
+
+void KeyboardDlg::CreateHomePage() {
+  MTabLayout& home = *m_pages[0];
+  if (auto* text = MakeControl<MText>(home, "MText", kIdHomeText)) text->SetAlignment(1, 1);
+  if (auto* devices = MakeControl<CDeviceCtrl>(home, "CDeviceCtrl", kIdDeviceList)) {
+    devices->SetImage("img_device_state.png", 2);
+  }
+  if (auto* version = MakeControl<MText>(home, "MText", kIdStatusLeft)) {
+    version->SetTextColor(0xFF808080);
+    version->SetVAlignment(1);
+  }
+  if (auto* notice = MakeControl<MText>(home, "MText", kIdStatusLine)) {
+    notice->SetTextColor(0xFF808080);
+    notice->SetAlignment(1, 1);
+  }
+}
+
+// ---------------------------------------------------------------- layout
+
+void KeyboardDlg::UISize(CRect client) {
+  const int W = client.Width();
+  const int H = client.Height();
+  if (!GetControl(kIdClose)) return;  // nothing is laid out before the frame exists
+  auto place = [this](UINT id, CRect rect) {
+    if (MControl* control = GetControl(id)) control->SetControlRect(rect);
+  };
+  place(kIdBackground, CRect(0, 0, W, H));
+  place(kIdBorderLeft, CRect(0, 0, 1, H));
+  place(kIdBorderRight, CRect(W - 1, 0, W, H));
+  place(kIdBorderTop, CRect(0, 0, W, 1));
+  place(kIdBorderBottom, CRect(0, H - 1, W, H));
+  place(kIdCaption, CRect(1, 1, W - 1, 50));
+  place(kIdLogo, CRect(22, 9, 54, 41));
+  place(kIdTitle, CRect(W / 2 - 170, 10, W / 2 + 170, 40));
+  place(kIdPageIcon, CRect(96, 9, 128, 41));
+  place(kIdPageTitle, CRect(138, 5, 438, 45));
+  place(kIdClose, CRect(W - 50, 20, W - 20, 50));
+  place(kIdMinimise, CRect(W - 100, 20, W - 70, 50));
+  place(kIdWeb, CRect(W - 150, 20, W - 120, 50));
+  place(kIdConnectionMode, CRect(W - 196, 23, W - 172, 47));
+  place(kIdBattery, CRect(W - 240, 27, W - 208, 43));
+  place(kIdTabArea, CRect(1, 50, 76, H - 1));
+  place(kIdTabBar, CRect(1, 60, 79, H - 10));
+  const CRect pageRect(80, 50, W - 1, H - 1);
+  for (MTabLayout* page : m_pages) {
+    if (page) page->SetControlRect(pageRect);
+  }
+  PinSettingsTab();
+
+  const int x = (W - 360) / 2;
+  place(kIdHomeText, CRect(x, 280, x + 372, 318));
+  place(kIdDeviceList, CRect(x, 318, x + 372, 580));
+  place(kIdStatusLeft, CRect(10, H - 40, 170, H - 5));
+  place(kIdStatusLine, CRect(W / 2 - 350, H - 40, W / 2 + 350, H - 5));
+
+  m_keyPage->Layout(pageRect);
+  m_macroPage->Layout(pageRect);
+  m_lightPage->Layout(pageRect);
+  m_settingsPage->Layout(pageRect);
+}
+
+void KeyboardDlg::PinSettingsTab() {
+  MTabCtrl* tabs = TabBar();
+  if (!tabs) return;
+  // The settings tab sits at the bottom of the bar, apart from the others;
+  // the bar lays its tabs out again whenever one shows or hides.
+  if (TabItemInfo* settings = tabs->GetItemInfo(TabIndexOfId(kTabSettings))) {
+    const CRect bar = tabs->GetRect();
+    settings->rect = CRect(bar.left, bar.bottom - 106, bar.right, bar.bottom - 36);
+  }
+  tabs->UpdateControl(1, 0);
+}
+
+// ---------------------------------------------------------------- texts
+
+void KeyboardDlg::RefreshTexts() {
+  if (auto* pageTitle = static_cast<MText*>(GetControl(kIdPageTitle))) {
+    const int number = PageTitleOf(m_currentTab);
+    pageTitle->SetTitle(number ? DialogText(number) : "");
+  }
+  if (auto* close = GetControl(kIdClose)) close->SetTooltip(DialogText(172));
+  if (auto* minimise = GetControl(kIdMinimise)) minimise->SetTooltip(DialogText(2));
+  if (auto* web = GetControl(kIdWeb)) web->SetTooltip(DialogText(5));
+  if (MTabCtrl* tabs = TabBar()) {
+    for (int i = 0; i < kTabCount; ++i) tabs->SetItemText(i, DialogText(kTabs[i].caption));
+  }
+  if (auto* home = static_cast<MText*>(m_pages[0] ? m_pages[0]->GetControl(kIdHomeText) : nullptr)) {
+    home->SetTitle(DialogText(m_statusText));
+  }
+  m_keyPage->RefreshTexts();
+  m_macroPage->RefreshTexts();
+  m_lightPage->RefreshTexts();
+  m_settingsPage->RefreshTexts();
+  InvalidateRect(nullptr, false);
+}
+
+// ---------------------------------------------------------------- notifications
+
+LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
+  const Route route = RouteOf(id, code);
+  switch (route) {
+    case Route::kNone: return 0;
+    case Route::kSwitchPage: OnTabChosen(static_cast<int>(wParam)); return 1;
+    case Route::kDeviceSelected: return OnDeviceSelected();
+    case Route::kClose:
+      // Until the tray takes over the close button, closing ends the program.
+      DoClose();
+      return 1;
+    case Route::kMinimise: OnMinimize(); return 1;
+    case Route::kWeb: {
+      const SoftwareInfo& software = m_configuration.Software();
+      const std::string& address = id == kIdWeb ? software.websiteUrl : software.storeUrl;
+      return address.empty() ? 0 : m_services.shell.Open(address);
+    }
+    case Route::kKeyPage: return m_keyPage->OnControl(id, code, wParam, lParam);
+    case Route::kMacroPage: return m_macroPage->OnControl(id, code, wParam, lParam);
+    case Route::kLightingPage: return m_lightPage->OnControl(id, code, wParam, lParam);
+    case Route::kSettingsPage: return m_settingsPage->OnControl(id, code, wParam, lParam);
+  }
+  return 0;
+}
+
+LRESULT KeyboardDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgRunQueuedWork: RunQueuedWork(); return 0;
+    case kMsgEndNow:
+      if (wParam == kEndNowCode) {
+        Shutdown();
+        DoClose();
+        return 0;
+      }
+      break;
+    case kMsgLanguageChanged: RefreshTexts(); break;
+    default: break;
+  }
+  return MDialog::OnWindowMessage(message, wParam, lParam);
+}
+
+void KeyboardDlg::SelectTab(int index) {
+  if (MTabCtrl* tabs = TabBar()) tabs->SetSelectItem(index);
+}
+
+void KeyboardDlg::OnTabChosen(int index) {
+  MTabCtrl* tabs = TabBar();
+  if (!tabs || index < 0 || index >= tabs->GetItemCount()) return;
+  const int id = static_cast<int>(tabs->GetItemID(index));
+  m_currentTab = id;
+  auto* pageTitle = static_cast<MText*>(GetControl(kIdPageTitle));
+  auto* pageIcon = static_cast<MPicture*>(GetControl(kIdPageIcon));
+  if (MControl* tabArea = GetControl(kIdTabArea)) tabArea->SetVisible(id != kTabHome);
+  if (pageTitle) pageTitle->SetTitle(id == kTabHome ? "" : DialogText(PageTitleOf(id)));
+  if (pageIcon) {
+    pageIcon->SetVisible(id != kTabHome);
+    for (const TabInfo& tab : kTabs) {
+      if (tab.id == id && tab.pageIcon) pageIcon->SetImage(tab.pageIcon, 1);
+    }
+  }
+  InvalidateRect(nullptr, false);
+}
+
+LRESULT KeyboardDlg::OnDeviceSelected() {
+  if (MControl* tabArea = GetControl(kIdTabArea)) tabArea->SetVisible(1);
+  CDeviceCtrl* devices = DeviceList();
+  const int chosen = devices ? devices->GetCurDeviceType() : 0;
+  if (chosen == 0) return 0;
+  if (FamilyOf(chosen) != CommandFamily::kNone && m_pagesVisible) SelectTab(TabIndexOfId(kTabKeys));
+  if (chosen == m_state.deviceType) return 1;
+  SwitchModel(chosen);
+  return 1;
+}
+
+void KeyboardDlg::SwitchModel(int deviceType) {
+  // The model file, its layout and database become the chosen model's; the
+  // command family follows the device type, and the link sends to that
+  // model's interfaces from now on.
+  m_configuration.LoadModel(deviceType);
+  m_state.deviceType = deviceType;
+  m_services.link.SelectDeviceType(deviceType);
+  m_worker.PushCommand(kReloadPagesCommand);
+}
+
+// ---------------------------------------------------------------- other threads
+
+void KeyboardDlg::RunOnWindowThread(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> guard(m_workLock);
+    if (m_shutDown) return;
+    m_work.push_back(std::move(work));
+  }
+  PostMessageW(kMsgRunQueuedWork, 0, 0);
+}
+
+void KeyboardDlg::RunQueuedWork() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> guard(m_workLock);
+    work.swap(m_work);
+  }
+  for (auto& item : work) item();
+}
+
+bool KeyboardDlg::HasQueuedWork() const {
+  std::lock_guard<std::mutex> guard(m_workLock);
+  return !m_work.empty();
+}
+
+void KeyboardDlg::Settle(int maxSteps) {
+  for (int i = 0; i < maxSteps; ++i) {
+    RunQueuedWork();
+    if (m_worker.QueuedCommands().empty() && !HasQueuedWork()) break;
+    m_worker.Step();
+  }
+  RunQueuedWork();
+}
+
+// ---------------------------------------------------------------- worker
+
+bool KeyboardDlg::IsDeviceConnected() { return m_services.link.IsOpen() && m_state.configuredModePresent; }
+
+bool KeyboardDlg::IsAnyInterfaceOpen() { return m_state.anyInterfaceOpen; }
+
+void KeyboardDlg::SetWindowEnabled(bool enabled) {
+  RunOnWindowThread([this, enabled] { EnableWindow(enabled); });
+}
+
+void KeyboardDlg::CloseWaitDialog() {
+  RunOnWindowThread([] { CloseWindowsTitled({"WaitDlg"}); });
+}
+
+void KeyboardDlg::RunCommand(int command) {
+  switch (command) {
+    case kFirstRefreshCommand: m_refresh->FirstRefresh(); break;
+    case kArrivalCommand:
+    case kRemovalCommand: m_refresh->RefreshDevices(); break;
+    case kReloadPagesCommand:
+      RunOnWindowThread([this] {
+        m_keyPage->Reload();
+        m_macroPage->Reload();
+        m_lightPage->Reload();
+        m_settingsPage->Reload();
+      });
+      break;
+    case kFirmwareCheckCommand: {
+      uint16_t version = 0;
+      if (ReadFirmwareVersion(m_services.link, version)) m_firmwareVersion = version;
+      break;
+    }
+    default: break;  // the commands of features still to come
+  }
+}
+
+// ---------------------------------------------------------------- what the configuration shows
+
+void KeyboardDlg::AddDevice(const std::string& name, int value1, int value2, int deviceType, bool flag) {
+  if (CDeviceCtrl* devices = DeviceList()) devices->AddDevice(name, value1, value2, deviceType, flag);
+}
+
+void KeyboardDlg::SetVersionText(const std::string& text) {
+  if (MControl* version = m_pages[0] ? m_pages[0]->GetControl(kIdStatusLeft) : nullptr) {
+    static_cast<MText*>(version)->SetTitle(text);
+  }
+}
+
+void KeyboardDlg::SetNoticeText(const std::string& text) {
+  if (MControl* notice = m_pages[0] ? m_pages[0]->GetControl(kIdStatusLine) : nullptr) {
+    static_cast<MText*>(notice)->SetTitle(text);
+  }
+}
+
+void KeyboardDlg::SetPageTabVisible(int tab, bool visible) {
+  MTabCtrl* tabs = TabBar();
+  const int index = TabIndexOfId(tab);
+  if (!tabs || index < 0) return;
+  tabs->SetItemVisible(index, visible && (tab == kTabSettings || tab == kTabHome || m_pagesVisible) &&
+                                      FlagsAllow(m_pageFlags, tab));
+  PinSettingsTab();
+}
+
+void KeyboardDlg::SetLightSliderMaxima(int, int) {}
+
+void KeyboardDlg::SetFirmwareButtonVisible(bool) {}
+
+void KeyboardDlg::RegisterDeviceNotifications() {
+  m_services.hotplug.Start([this](platform::HotplugMonitor::Event event, const std::string& identity) {
+    const int code = event == platform::HotplugMonitor::Event::kArrival ? kDeviceArrival : kDeviceRemoveComplete;
+    RunOnWindowThread([this, code, identity] { m_refresh->OnDeviceChange(code, kInterfaceBroadcast, identity); });
+  });
+}
+
+// ---------------------------------------------------------------- what a refresh shows (worker thread)
+
+void KeyboardDlg::ResetDeviceStates() {
+  RunOnWindowThread([this] {
+    if (CDeviceCtrl* devices = DeviceList()) devices->ResetAllState();
+  });
+}
+
+void KeyboardDlg::SetDeviceState(int deviceType, int state) {
+  RunOnWindowThread([this, deviceType, state] {
+    if (CDeviceCtrl* devices = DeviceList()) devices->SetDeviceState(deviceType, state);
+    if (MControl* mode = GetControl(kIdConnectionMode)) mode->SetVisible(state != 0);
+  });
+}
+
+void KeyboardDlg::SetStatusText(int number) {
+  RunOnWindowThread([this, number] {
+    m_statusText = number;
+    if (auto* text = static_cast<MText*>(m_pages[0] ? m_pages[0]->GetControl(kIdHomeText) : nullptr)) {
+      text->SetTitle(DialogText(number));
+    }
+  });
+}
+
+void KeyboardDlg::SelectPageTab(int tab) {
+  RunOnWindowThread([this, tab] {
+    const int index = TabIndexOfId(tab);
+    if (index >= 0) SelectTab(index);
+  });
+}
+
+void KeyboardDlg::SetPagesVisible(bool visible) {
+  RunOnWindowThread([this, visible] {
+    m_pagesVisible = visible;
+    for (int tab : {kTabKeys, kTabMacros, kTabLighting}) SetPageTabVisible(tab, true);
+    if (!visible) {
+      if (MControl* mode = GetControl(kIdConnectionMode)) mode->SetVisible(0);
+    }
+  });
+}
+
+void KeyboardDlg::SetPageFlags(unsigned flags) {
+  RunOnWindowThread([this, flags] {
+    m_pageFlags = flags;
+    for (int tab : {kTabKeys, kTabMacros, kTabLighting}) SetPageTabVisible(tab, true);
+  });
+}
+
+void KeyboardDlg::SetResetButtonVisible(bool) {}
+
+void KeyboardDlg::SetDeviceTitle(int number, const std::string& picture) {
+  RunOnWindowThread([this, number, picture] {
+    if (m_currentTab != kTabHome) return;  // a page's own title stays
+    if (auto* title = static_cast<MText*>(GetControl(kIdPageTitle))) title->SetTitle(number ? DialogText(number) : "");
+    if (auto* icon = static_cast<MPicture*>(GetControl(kIdPageIcon))) {
+      if (!picture.empty()) icon->SetImage(picture, 1);
+      icon->SetVisible(number != 0);
+    }
+  });
+}
+
+// ---------------------------------------------------------------- look-ups
+
+MTabCtrl* KeyboardDlg::TabBar() { return static_cast<MTabCtrl*>(GetControl(kIdTabBar)); }
+
+CDeviceCtrl* KeyboardDlg::DeviceList() {
+  return m_pages[0] ? static_cast<CDeviceCtrl*>(m_pages[0]->GetControl(kIdDeviceList)) : nullptr;
+}
+
+int KeyboardDlg::TabIndexOfId(int tabId) {
+  for (int i = 0; i < kTabCount; ++i) {
+    if (kTabs[i].id == tabId) return i;
+  }
+  return -1;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MDialog.h"
+#include "app/Configuration.h"
+#include "app/ConfigurationView.h"
+#include "device/DeviceRefresh.h"
+#include "device/DeviceStateView.h"
+#include "main_window/DeviceWorker.h"
+#include "main_window/PageHandler.h"
+
+class CDeviceCtrl;
+class DeviceLink;
+class MTabCtrl;
+class MTabLayout;
+namespace platform {
+class HotplugMonitor;
+class Shell;
+class SingleInstance;
+}  // namespace platform
+
+// What the main window works with; owned by the entry point and alive for
+// the window's whole life.
+struct MainWindowServices {
+  DeviceLink& link;
+  platform::HotplugMonitor& hotplug;
+  platform::SingleInstance& instance;
+  platform::Shell& shell;
+  // False for a still picture: the worker then runs only when asked (Settle).
+  bool runWorkerThread = true;
+};
+
+// The program's main window: a borderless 1280 × 720 skinned dialog with a
+// caption, a tab bar on the left and five pages. It owns the pages'
+// controls, routes their notifications to the page that owns them, keeps
+// the device list and pages in step with the keyboards that come and go,
+// and runs the device worker.
+//
+// Threads: the window's own thread does everything with controls. The
+// device worker, the hot-plug monitor and a second start reach the window
+// through RunOnWindowThread; the worker's queues take pushes from any
+// thread.
+class KeyboardDlg : public MDialog,
+                    public DeviceWorkerHost,
+                    public ConfigurationView,
+                    public DeviceStateView {
+ public:
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 720;
+
+  explicit KeyboardDlg(MainWindowServices services);
+  ~KeyboardDlg() override;
+
+  // Creates the window, centred, and starts everything it runs. False when
+  // no window can be made.
+  bool Open();
+  // Stops the worker and the hot-plug monitor and lets go of the keyboard;
+  // the window can then be destroyed. Safe to call twice.
+  void Shutdown();
+
+  // --- The dialog.
+  void InitUI(CRect client) override;
+  void UISize(CRect client) override;
+  LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int OnInitDialog() override;
+
+  // Shows the page of tab `index` (its position in the tab bar).
+  void SelectTab(int index);
+  // The id of the tab shown now (0 home, 1 keys, 2 macros, 3 lighting,
+  // 5 settings).
+  int CurrentTab() const { return m_currentTab; }
+  // Looks every text of the window up again (the language changed).
+  void RefreshTexts();
+
+  // Runs `work` on the window's thread, after what was handed over before.
+  void RunOnWindowThread(std::function<void()> work);
+  // Runs what other threads handed over; the window's thread calls it when
+  // told to, and a still picture calls it to catch up.
+  void RunQueuedWork();
+  // For a still picture: runs worker steps and handed-over work until both
+  // are idle (at most `maxSteps` steps).
+  void Settle(int maxSteps = 64);
+
+  DeviceWorker& Worker() { return m_worker; }
+  Configuration& Config() { return m_configuration; }
+  DeviceState& State() { return m_state; }
+  // Whether the window's thread has handed-over work waiting.
+  bool HasQueuedWork() const;
+
+  // --- DeviceWorkerHost (worker thread).
+  bool IsDeviceConnected() override;
+  bool IsAnyInterfaceOpen() override;
+  void SetWindowEnabled(bool enabled) override;
+  void CloseWaitDialog() override;
+  void RunCommand(int command) override;
+  bool WantsLiveColours() override { return false; }
+  void StreamLiveColours() override {}
+  void PlayMacro(int macroId) override { (void)macroId; }
+
+  // --- ConfigurationView (window thread).
+  void AddDevice(const std::string& name, int value1, int value2, int deviceType, bool flag) override;
+  void SetVersionText(const std::string& text) override;
+  void SetNoticeText(const std::string& text) override;
+  void SetPageTabVisible(int tab, bool visible) override;
+  void SetLightSliderMaxima(int brightnessMax, int speedMax) override;
+  void SetFirmwareButtonVisible(bool visible) override;
+  void RegisterDeviceNotifications() override;
+
+  // --- DeviceStateView (worker thread; carried over to the window's).
+  void ResetDeviceStates() override;
+  void SetDeviceState(int deviceType, int state) override;
+  void SetStatusText(int number) override;
+  void SelectPageTab(int tab) override;
+  void SetPagesVisible(bool visible) override;
+  void SetPageFlags(unsigned flags) override;
+  void SetResetButtonVisible(bool visible) override;
+  void SetDeviceTitle(int number, const std::string& picture) override;
+  void QueueCommand(int command) override { m_worker.PushCommand(command); }
+
+ private:
+  void CreateFrame();
+  void CreateHomePage();
+  void PinSettingsTab();
+  void OnTabChosen(int index);
+  LRESULT OnDeviceSelected();
+  void SwitchModel(int deviceType);
+  MTabCtrl* TabBar();
+  CDeviceCtrl* DeviceList();
+  int TabIndexOfId(int tabId);
+
+  MainWindowServices m_services;
+  Configuration m_configuration;
+  DeviceState m_state;
+  std::unique_ptr<DeviceRefresh> m_refresh;
+  DeviceWorker m_worker;
+  std::unique_ptr<PageHandler> m_keyPage, m_macroPage, m_lightPage, m_settingsPage;
+  MTabLayout* m_pages[5] = {};
+  int m_currentTab = 0;
+  int m_statusText = 61;
+  bool m_pagesVisible = false;
+  unsigned m_pageFlags = 0x7F;
+  bool m_shutDown = false;
+  std::atomic<int> m_firmwareVersion{-1};
+
+  mutable std::mutex m_workLock;
+  std::vector<std::function<void()>> m_work;
+};
