@@ -1,0 +1,73 @@
+#pragma once
+
+// The main window on simulated devices: the shipped configuration, model
+// and language files, a simulated keyboard bus with virtual time, hand-fed
+// hot-plug, and a worker that steps only when the test settles the window.
+
+#include <gtest/gtest.h>
+
+#include "Manager.h"
+#include "app/LanguageText.h"
+#include "app/ProgramFolders.h"
+#include "base/Folders.h"
+#include "device/DeviceLink.h"
+#include "main_window/KeyboardDlg.h"
+#include "platform/sim/SimClock.h"
+#include "platform/sim/SimHotplugMonitor.h"
+#include "platform/sim/SimKeyboard.h"
+#include "platform/sim/SimShell.h"
+#include "platform/sim/SimSingleInstance.h"
+#include "storage/DataStore.h"
+#include "support/TempDir.h"
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static constexpr uint16_t kVendor = 0xC1A0;
+  static constexpr uint16_t kCable201 = 0x0201;
+
+  void SetUp() override {
+    SetProgramFolder(CLAVIO_SOURCE_DATA_DIR);
+    SetDataFolder(m_data.Path());
+    ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
+    SetLanguageId(1033);
+    m_link.SetBackend(&m_keyboard, &m_clock);
+    m_window = std::make_unique<KeyboardDlg>(MainWindowServices{m_link, m_hotplug, m_instance, m_shell, false});
+    if (!m_window->Open()) GTEST_SKIP() << "no video driver";
+  }
+  void TearDown() override {
+    if (m_window) {
+      m_window->Shutdown();
+      m_window->DestroyWindow();
+      m_window.reset();
+    }
+    GetDataStore().CloseStore();
+    m_link.SetBackend(nullptr, nullptr);
+  }
+
+  // Plugs or unplugs a keyboard and tells the window, as the system would.
+  void Plug(uint16_t product) {
+    m_keyboard.Plug(kVendor, product);
+    Deliver(platform::HotplugMonitor::Event::kArrival, product);
+  }
+  void Unplug(uint16_t product) {
+    const auto interfaces = m_keyboard.InterfacesOf(kVendor, product);
+    m_keyboard.Unplug(kVendor, product);
+    for (const auto& info : interfaces) {
+      m_hotplug.Deliver(platform::HotplugMonitor::Event::kRemoval, platform::CanonicalInterfaceIdentity(info));
+    }
+  }
+  void Deliver(platform::HotplugMonitor::Event event, uint16_t product) {
+    for (const auto& info : m_keyboard.InterfacesOf(kVendor, product)) {
+      m_hotplug.Deliver(event, platform::CanonicalInterfaceIdentity(info));
+    }
+  }
+
+  TempDir m_data;
+  platform::sim::SimClock m_clock;
+  platform::sim::SimKeyboard m_keyboard{m_clock};
+  platform::sim::SimHotplugMonitor m_hotplug;
+  platform::sim::SimSingleInstance m_instance{platform::sim::SimSingleInstance::NewRegistry()};
+  platform::sim::SimShell m_shell;
+  DeviceLink m_link;
+  std::unique_ptr<KeyboardDlg> m_window;
+};
