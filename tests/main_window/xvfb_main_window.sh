@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: Clavio --demo opens its main window, a click on
+# each tab changes the page title, and a second start hands over to the
+# first and ends with 0. Skipped (77) where Xvfb or xdotool is missing.
+set -u
+clavio=$1
+for tool in Xvfb xdotool import compare; do command -v "$tool" >/dev/null || exit 77; done
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1400x900x24 -noreset >/dev/null 2>&1 &
+xvfb=$!
+first=""
+cleanup() {
+  [ -n "$first" ] && kill -9 "$first" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+export DISPLAY=$display SDL_VIDEODRIVER=x11 DBUS_SESSION_BUS_ADDRESS=disabled: LANG=en_US.UTF-8
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+"$clavio" --demo >"$work/first.log" 2>&1 &
+first=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Clavio$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  kill -0 "$first" 2>/dev/null || { echo "Clavio ended before showing its window"; cat "$work/first.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no Clavio window appeared"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 720 ] || { echo "the window is ${WIDTH}x$HEIGHT"; exit 1; }
+
+# The page title, drawn at the left of the caption, for each tab in turn.
+# The home page shows the connected keyboard's title, which is the key
+# page's, so the macro page comes first.
+title() { import -window "$window" -crop 340x44+96+3 +repage "$work/title$1.png" 2>/dev/null; }
+sleep 0.5
+title home
+previous=home
+for tab in 2 1 3 4; do
+  case $tab in 4) y=$((720 - 10 - 71));; *) y=$((60 + 81 * tab + 40));; esac
+  xdotool mousemove --window "$window" 40 "$y" click 1
+  for _ in $(seq 30); do
+    sleep 0.1
+    title "$tab"
+    diff=$(compare -metric AE "$work/title$tab.png" "$work/title$previous.png" null: 2>&1 || true)
+    [ "${diff%% *}" != 0 ] && break
+  done
+  [ "${diff%% *}" != 0 ] || { echo "tab $tab did not change the page title"; exit 1; }
+  previous=$tab
+done
+
+timeout 20 "$clavio" --demo >"$work/second.log" 2>&1
+status=$?
+[ "$status" = 0 ] || { echo "the second start ended with $status"; cat "$work/second.log"; exit 1; }
+grep -q "already running" "$work/second.log" || { echo "the second start did not hand over"; exit 1; }
+kill -0 "$first" 2>/dev/null || { echo "the first Clavio ended"; exit 1; }
+echo "window, tabs and hand-over work"
