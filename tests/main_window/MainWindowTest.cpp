@@ -84,6 +84,17 @@ TEST_F(MainWindow, TabsShowTheirPageTitleAndTheFrameHasItsPlaces) {
   }
 }
 
+TEST_F(MainWindow, ALanguageChangeReappliesTheTextsOfTheWindow) {
+  m_window->SelectTab(2);
+  SetLanguageId(2052);
+  m_window->SendMessageW(kMsgLanguageChanged, 0, 0);
+  EXPECT_EQ(Tabs().GetItemInfo(1)->text, DialogText(51));
+  EXPECT_EQ(PageTitle(), DialogText(52));
+  EXPECT_NE(PageTitle(), "Macros") << "the Chinese file names the page otherwise";
+  EXPECT_EQ(m_window->GetControl(kIdMinimise)->GetTooltip(), DialogText(2));
+  SetLanguageId(1033);
+}
+
 TEST_F(MainWindow, SelectingTheShownModelQueuesNothingAndAnotherSwitchesToIt) {
   Plug(kCable201);
   m_window->Settle();
