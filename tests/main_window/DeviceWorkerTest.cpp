@@ -93,7 +93,9 @@ TEST(DeviceWorker, EachStepRunsOneCommandThenOneMacro) {
     for (int macro : c.macros) worker.PushMacro(macro);
     worker.Step();
     EXPECT_EQ(host.Take(), c.firstStep);
-    if (!c.commands.empty()) EXPECT_TRUE(worker.QueuedCommands().empty()) << "the command left the queue";
+    if (!c.commands.empty()) {
+      EXPECT_TRUE(worker.QueuedCommands().empty()) << "the command left the queue";
+    }
   }
 }
 
