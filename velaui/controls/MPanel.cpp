@@ -111,6 +111,13 @@ int MPanel::OnControlScroll(int, UINT down, CPoint) {
   return 1;
 }
 
+LRESULT MPanel::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  for (MControl* child : Snapshot(kControlList)) {
+    if (child->OnWindowMessage(message, wParam, lParam)) return 1;
+  }
+  return 0;
+}
+
 MControl* MPanel::CreateControl(UINT listKind, MObject*, const std::string& className, UINT id, CRect rect,
                                 const std::string& text, int visible, int enabled) {
   if (IsScrollBarId(id)) return nullptr;

@@ -123,11 +123,31 @@ void InputRouter::OnMouseMove(UINT flags, CPoint point) {
   m_hover = hover;
 }
 
+namespace {
+
+// Whether `inner` is `outer` or lies inside it.
+bool Holds(MControl* outer, MControl* inner) {
+  for (MObject* object = inner; object;) {
+    if (object == outer) return true;
+    auto* control = dynamic_cast<MControl*>(object);
+    object = control ? control->GetParantObject() : nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
 void InputRouter::OnButtonDown(bool right, UINT flags, CPoint point) {
-  if (m_focus && m_focus != m_hover) SetFocusControl(nullptr);
-  if (m_hover && m_hover->IsEnabled() && IsMouseTaker(m_hover, point)) {
+  const bool takes = m_hover && m_hover->IsEnabled() && IsMouseTaker(m_hover, point);
+  // A focus inside the pressed control stays until the press reaches the
+  // control it lands on, which takes the focus then (MControl::ButtonDown).
+  // Dropping it first would end the editing of a field on a page at every
+  // press into the field.
+  const bool focusInside = takes && m_focus && Holds(m_hover, m_focus);
+  if (m_focus && m_focus != m_hover && !focusInside) SetFocusControl(nullptr);
+  if (takes) {
     (right ? m_rightPressed : m_leftPressed) = true;
-    SetFocusControl(m_hover);
+    if (!focusInside) SetFocusControl(m_hover);
     MControl* target = m_hover;
     if (right) {
       target->OnRButtonDown(flags, point);

@@ -28,6 +28,10 @@ class MPanel : public MControlFont {
   int OnControlUpdate(CRect rect, int redrawCache, MControl* control) override;
   int OnControlScroll(int bar, UINT down, CPoint point) override;
   void SetControlRect(CRect rect) override;
+  // Window messages the panel is offered (typed characters) go on to its
+  // children, as the window offers them to its own controls, so an edit
+  // field on a page takes typing; 1 when a child used the message.
+  LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void SetVirtualWidth(int width);
   void SetVirtualHeight(int height);
