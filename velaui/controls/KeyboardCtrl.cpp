@@ -1,5 +1,7 @@
 #include "KeyboardCtrl.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +27,8 @@ constexpr double kLabelSize = 10.0;
 constexpr int kIconBand = 20;
 // Preview outlines are cyan, as bright as the frame's byte for the key.
 constexpr ARGB kPreviewRgb = 0x0000FFFF;
+// Key sizes whose outline coverage is kept; a layout has a handful.
+constexpr size_t kMaxOutlineMasks = 64;
 
 CRect Band(CPoint a, CPoint b) {
   const CRect band(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
@@ -499,9 +503,45 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) {
 
 // ------------------------------------------------------------------ drawing
 
+cairo_surface_t* KeyboardCtrl::OutlineMask(int width, int height) {
+  const auto size = std::make_pair(width, height);
+  if (auto found = m_outlineMasks.find(size); found != m_outlineMasks.end()) return found->second.get();
+  auto shape = MRender::CreateARGB32Bitmap(width, height);
+  if (!shape) return nullptr;
+  MRender::DrawRoundRectangle(*shape, 0, 0, width, height, kOutlineRoundness, 0, kOutlinePen, true, 0xFFFFFFFF);
+  std::shared_ptr<cairo_surface_t> mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height),
+                                        cairo_surface_destroy);
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  // The outline's coverage is the alpha of the white shape.
+  shape->Flush();
+  cairo_surface_flush(mask.get());
+  const auto* from = reinterpret_cast<const uint8_t*>(shape->Pixels());
+  uint8_t* to = cairo_image_surface_get_data(mask.get());
+  const int toStride = cairo_image_surface_get_stride(mask.get());
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(from + y * shape->Stride());
+    for (int x = 0; x < width; ++x) to[y * toStride + x] = static_cast<uint8_t>(row[x] >> 24);
+  }
+  cairo_surface_mark_dirty(mask.get());
+  if (m_outlineMasks.size() >= kMaxOutlineMasks) m_outlineMasks.clear();
+  m_outlineMasks.emplace(size, mask);
+  return mask.get();
+}
+
 void KeyboardCtrl::DrawOutline(MDC& dc, const CRect& rect, ARGB colour) {
-  MRender::DrawRoundRectangle(dc, rect.left, rect.top, rect.Width(), rect.Height(), kOutlineRoundness, 0,
-                              kOutlinePen, true, colour);
+  if (AlphaOf(colour) == 0 || rect.IsRectEmpty()) return;
+  cairo_surface_t* mask = OutlineMask(rect.Width(), rect.Height());
+  if (!mask) {
+    MRender::DrawRoundRectangle(dc, rect.left, rect.top, rect.Width(), rect.Height(), kOutlineRoundness, 0,
+                                kOutlinePen, true, colour);
+    return;
+  }
+  cairo_t* cr = dc.Cairo();
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0,
+                        AlphaOf(colour) / 255.0);
+  cairo_mask_surface(cr, mask, rect.left, rect.top);
+  cairo_restore(cr);
 }
 
 void KeyboardCtrl::DrawTextAndIcon(MDC& dc, const KEY_INFO& key, const CRect& rect) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -171,6 +172,9 @@ class KeyboardCtrl : public MPanel {
   void RepaintForState();
   void Render(MDC& cache);
   void DrawOutline(MDC& dc, const CRect& rect, ARGB colour);
+  // The coverage of a key outline of this size, rendered once: painting a
+  // colour through it is far cheaper than stroking the outline again.
+  cairo_surface_t* OutlineMask(int width, int height);
   void DrawTextAndIcon(MDC& dc, const KEY_INFO& key, const CRect& rect);
 
   std::recursive_mutex m_itemLock;
@@ -199,4 +203,5 @@ class KeyboardCtrl : public MPanel {
   CPoint m_frameStart;
   CPoint m_frameCurrent;
   std::unique_ptr<CKeyboardTips> m_tips;
+  std::map<std::pair<int, int>, std::shared_ptr<cairo_surface_t>> m_outlineMasks;
 };
