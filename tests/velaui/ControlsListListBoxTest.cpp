@@ -143,6 +143,20 @@ TEST_F(ListBoxTest, RenamingCommitsOnEnterOrFocusLossAndEscapeRevertsIt) {
   }
 }
 
+TEST_F(ListBoxTest, ANameLongerThanTheFieldStaysUnlessTheUserChangesIt) {
+  DListBox* list = Make({"A name of twenty-six chars"});
+  Rename(list, 0);
+  EXPECT_EQ(list->GetEditWindow()->GetEditText(), "A name of ");
+  Key(VK_RETURN);
+  EXPECT_EQ(list->GetItemText(0), "A name of twenty-six chars");
+  EXPECT_TRUE(m_dialog.notes.empty());
+  list->SetEditLimit(30);
+  Rename(list, 0);
+  Type(U"!");
+  Key(VK_RETURN);
+  EXPECT_EQ(list->GetItemText(0), "A name of twenty-six chars!");
+}
+
 TEST_F(ListBoxTest, AnEmptyNameReachesThePageWhichDecides) {
   DListBox* list = Make({"Macro"});
   Rename(list, 0);

@@ -194,6 +194,21 @@ TEST_F(RecordListTest, AnEditThatKeepsTheNumberSendsNothingAndAnEmptyOneCommitsT
   }
 }
 
+TEST_F(RecordListTest, ADelayLongerThanTheFieldStaysUnlessTheUserChangesIt) {
+  CRecordList* list = Add<CRecordList>(kId, kRect);
+  list->AddString("A", 2, 65, 123456);
+  Click(Delay(list, 0));
+  EXPECT_EQ(list->GetEditWindow()->GetEditText(), "12345") << "cut to five digits";
+  Key(VK_RETURN);
+  EXPECT_EQ(DelayOf(list, 0), 123456);
+  Click(Delay(list, 0));
+  Key(VK_BACK);
+  Type(U"0");
+  Key(VK_RETURN);
+  EXPECT_EQ(DelayOf(list, 0), 12340);
+  EXPECT_EQ(m_dialog.notes, (std::vector<Note>{{kId, 1, 0, 0}, {kId, 1, 0, 0}, {kId, 29, 0, 0}}));
+}
+
 TEST_F(RecordListTest, APressInsideTheOpenFieldKeepsEditingAndAPressOutsideTheDelayColumnOpensNothing) {
   CRecordList* list = Make(3);
   Click(Name(list, 1));

@@ -254,6 +254,9 @@ void MRowList::ShowEdit() {
   PrepareEdit(*m_edit);
   m_editIndex = m_curSel;
   m_edit->SetEditText(EditTextOf(m_editIndex));
+  // What the field shows may be cut to its limit (a delay of six digits, a
+  // long name from elsewhere): an edit that leaves it so changes nothing.
+  m_editOpenedWith = m_edit->GetEditText();
   PlaceEdit();
   m_edit->SetControlVisible(1);
   // Parents route keys to the child that holds the focused state.
@@ -288,7 +291,7 @@ void MRowList::EndEdit(bool commit) {
     }
   }
   m_edit->SetControlVisible(0);
-  const bool changed = commit && IsValidIndex(index) && ApplyEdit(index, text);
+  const bool changed = commit && IsValidIndex(index) && text != m_editOpenedWith && ApplyEdit(index, text);
   Repaint();
   if (changed) SendMessageW(kNotifyEditEnded, 0, index);
 }

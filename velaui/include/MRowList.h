@@ -27,7 +27,8 @@ class MImageList;
 //     disabled;
 //   - cancelled: Escape, or its row being deleted.
 // A committed text that changes the row sends kNotifyEditEnded with the row
-// index in lParam; an unchanged one sends nothing. The field's own
+// index in lParam; a text left as the field showed it (even where the field
+// had to cut a longer value to its limit) changes nothing and sends nothing. The field's own
 // notifications stay inside the list.
 //
 // Indices outside the list are ignored. Deleting rows clears the hover and
@@ -153,4 +154,6 @@ class MRowList : public MPanel {
   void EndEdit(bool commit);
   void PlaceEdit();
   void Repaint() { UpdateControl(1, 0); }
+
+  std::string m_editOpenedWith;
 };
