@@ -1,20 +1,202 @@
 #include "main_window/KeyPage.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "CArea.h"
+#include "CImageButton.h"
+#include "DListBox.h"
+#include "KeyFuncControl.h"
+#include "KeyboardCtrl.h"
+#include "keyboard_model/KeyCodes.h"
+#include "main_window/KeyboardDlg.h"
 #include "main_window/PageBuilder.h"
+#include "storage/DataStore.h"
 
 namespace {
+
 constexpr UINT kIdArea = 59;
+constexpr UINT kIdProfileArea = 65;
+constexpr UINT kIdProfileList = 66;
+constexpr UINT kIdKeyboard = 67;
+constexpr UINT kIdChooser = 69;
+
+// The profile buttons in bar order, with their pictures and tooltips.
+struct ProfileButton {
+  UINT id;
+  const char* image;
+  int tooltip;
+};
+constexpr ProfileButton kProfileButtons[] = {
+    {60, "imgbtn_add.png", 28},    {61, "imgbtn_del.png", 30},    {62, "imgbtn_edit.png", 29},
+    {63, "imgbtn_import.png", 26}, {64, "imgbtn_export.png", 27},
+};
+
+constexpr COLORREF kPanelColour = 0x28180C;
+constexpr COLORREF kProfilePanelColour = 0x3A2514;
+constexpr ARGB kProfilePanelFrame = 0xFF285055;
+
+// The height left for the picture of a model whose file gives none, the
+// profile buttons and the spacing of the panels.
+constexpr int kDefaultPictureHeight = 330;
+constexpr int kButtonSize = 32;
+constexpr int kPanelPad = 10;
+constexpr int kRowGap = 16;
+
+// The sink the layout reader fills: it hands the picture and the keys to a
+// keyboard control. The picture's place in the page is the page's own
+// layout; the control centres the picture in its rectangle.
+class ControlPicture : public KeyboardPictureSink {
+ public:
+  explicit ControlPicture(KeyboardCtrl& control) : m_control(control) {}
+  void ClearItems() override { m_control.ClearItem(); }
+  void AddKeyItem(const std::string& label, const std::string& description, int code, const KeyRect& rect,
+                  const std::string& icon) override {
+    m_control.AddKeyItem(label, description, static_cast<uint32_t>(code),
+                         CRect(rect.left, rect.top, rect.right, rect.bottom), icon);
+  }
+  void SetPicture(const KeyRect&, const std::string& image, int width, int height) override {
+    m_control.SetKeyboardImage(image);
+    m_control.SetWidthAndHeight(width, height);
+  }
+
+ private:
+  KeyboardCtrl& m_control;
+};
+
+const DeviceInfo* FindModel(const Configuration& config, int deviceType) {
+  for (const DeviceInfo& model : config.Models()) {
+    if (model.deviceType == deviceType) return &model;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void ShowModelKeyboard(KeyboardDlg& window, KeyboardCtrl& control, uint32_t pageFlag, KeyboardLayout& layout) {
+  const Configuration& config = window.Config();
+  const DeviceInfo* model = FindModel(config, config.Model().deviceType);
+  ControlPicture sink(control);
+  const KeyboardPicture pictures[] = {{pageFlag, &sink}};
+  if (model && LoadKeyboardLayoutFile(config.ModelFilePath(model->layoutName), config.Model().pageFlags, pictures,
+                                      layout)) {
+    return;
+  }
+  // No file to read: the page must not go on showing another model's keys.
+  layout.Clear();
+  sink.ClearItems();
+  sink.SetPicture({}, {}, 0, 0);
+}
 
 void KeyPage::Build(MTabLayout& page) {
   m_page = &page;
-  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, 0x28180C);
+  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPanelColour);
+  if (auto* area = MakeControl<CArea>(page, "CArea", kIdProfileArea)) {
+    area->SetTransparent(10, 10, kProfilePanelColour);
+    area->SetFrame(1, kProfilePanelFrame);
+  }
+  for (const ProfileButton& b : kProfileButtons) {
+    if (auto* button = MakeControl<CImageButton>(page, "CImageButton", b.id)) button->SetImage(b.image, 4);
+  }
+  if (auto* profiles = MakeControl<DListBox>(page, "DListBox", kIdProfileList)) {
+    profiles->SetImage("icon//icon_circle.png", 2);
+    profiles->SetEditImage("img_edit.png", 1);
+    profiles->EnableEdit(1);
+  }
+  if (auto* keyboard = MakeControl<KeyboardCtrl>(page, "KeyboardCtrl", kIdKeyboard, 304)) {
+    keyboard->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
+    keyboard->EnableKBTips(true);
+  }
+  if (auto* chooser = MakeControl<KeyFuncControl>(page, "KeyFuncControl", kIdChooser)) {
+    chooser->SetImage("img_customkey.png", 4);
+    chooser->SetFontWidth(10);
+    chooser->InitItemInfo();
+  }
+}
+
+void KeyPage::Reload() {
+  if (auto* keyboard = static_cast<KeyboardCtrl*>(m_page ? m_page->GetControl(kIdKeyboard) : nullptr)) {
+    ShowModelKeyboard(m_window, *keyboard, kKeyPage, m_layout);
+    m_shownModel = m_window.Config().Model().deviceType;
+  }
+  ShowProfiles();
+}
+
+void KeyPage::ShowProfiles() {
+  auto* list = static_cast<DListBox*>(m_page ? m_page->GetControl(kIdProfileList) : nullptr);
+  if (!list) return;
+  std::vector<Profile> profiles;
+  if (GetDataStore().IsStoreOpen()) GetDataStore().GetProfiles(profiles);
+  list->DeleteAllItems();
+  int selected = 0;
+  for (const Profile& profile : profiles) {
+    const int row = list->AddString(profile.name, static_cast<long>(profile.id), 0);
+    if (profile.status == 1) selected = row;
+  }
+  // A database without profiles gets its first ones when the profile list
+  // is loaded for real; until then the page shows the names they will have.
+  if (profiles.empty()) {
+    for (int n = 1; n <= 3; ++n) list->AddString(DialogText(65) + " " + std::to_string(n), 0L, 0);
+  }
+  list->SetCurSel(selected);
 }
 
 void KeyPage::Layout(const CRect& page) {
   if (!m_page) return;
-  Place(*m_page, kIdArea, CRect(page.left + 10, page.top + 10, page.right - 10, page.bottom - 10));
+  // The picture's height shapes the page, so the current model's picture
+  // is read before anything is placed.
+  if (m_shownModel != m_window.Config().Model().deviceType) Reload();
+
+  const CRect area(page.left + 10, page.top + 10, page.right - 10, page.bottom - 10);
+  Place(*m_page, kIdArea, area);
+  const int pictureHeight = m_layout.height > 0 ? m_layout.height : kDefaultPictureHeight;
+  const CSize chooser = ChooserSize();
+  // The picture above; below it the profiles on the left and the chooser on
+  // the right, its top row level with the profile buttons. The whole is
+  // centred in the page's height.
+  const int rowHeight = chooser.cy + 2 * kPanelPad;
+  const int left = area.left + 10;
+  const int right = area.right - 10;
+  const int top = area.top + std::max(10, (area.Height() - pictureHeight - kRowGap - rowHeight) / 2);
+  const int keyboardBottom = std::min(top + pictureHeight, area.bottom - 10 - kRowGap - rowHeight);
+  Place(*m_page, kIdKeyboard, CRect(left, top, right, keyboardBottom));
+
+  const int rowTop = keyboardBottom + kRowGap;
+  const CRect profiles(left, rowTop, right - chooser.cx - kRowGap, rowTop + rowHeight);
+  Place(*m_page, kIdProfileArea, profiles);
+  const int buttonCount = static_cast<int>(std::size(kProfileButtons));
+  const int gap = (profiles.Width() - 2 * kPanelPad - buttonCount * kButtonSize) / (buttonCount - 1);
+  for (int i = 0; i < buttonCount; ++i) {
+    const int x = profiles.left + kPanelPad + i * (kButtonSize + gap);
+    Place(*m_page, kProfileButtons[i].id,
+          CRect(x, profiles.top + kPanelPad, x + kButtonSize, profiles.top + kPanelPad + kButtonSize));
+  }
+  Place(*m_page, kIdProfileList,
+        CRect(profiles.left + 1, profiles.top + 2 * kPanelPad + kButtonSize, profiles.right - 1, profiles.bottom - 1));
+  Place(*m_page, kIdChooser, CRect(right - chooser.cx, rowTop + kPanelPad, right, rowTop + kPanelPad + chooser.cy));
 }
 
-void KeyPage::RefreshTexts() {}
+CSize KeyPage::ChooserSize() {
+  // The chooser's items fix its size: the control is as large as its table.
+  auto* chooser = static_cast<KeyFuncControl*>(m_page ? m_page->GetControl(kIdChooser) : nullptr);
+  CSize size(0, 0);
+  KeyFuncControl::Item item;
+  for (int i = 0; chooser && chooser->GetItem(i, item); ++i) {
+    size.cx = std::max<int>(size.cx, item.rect.right);
+    size.cy = std::max<int>(size.cy, item.rect.bottom);
+  }
+  return size;
+}
+
+void KeyPage::RefreshTexts() {
+  if (!m_page) return;
+  for (const ProfileButton& b : kProfileButtons) {
+    if (MControl* button = m_page->GetControl(b.id)) button->SetTooltip(DialogText(b.tooltip));
+  }
+  if (auto* keyboard = static_cast<KeyboardCtrl*>(m_page->GetControl(kIdKeyboard))) keyboard->SetTitle(DialogText(304));
+  if (auto* chooser = static_cast<KeyFuncControl*>(m_page->GetControl(kIdChooser))) {
+    for (const MediaKey& media : MediaKeys()) chooser->SetItemDesc(media.code, DialogText(media.textId));
+  }
+  ShowProfiles();
+}

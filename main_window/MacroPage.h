@@ -4,6 +4,9 @@
 
 class MTabLayout;
 
+// The macro page: the macro list with its buttons on the left, the selected
+// macro's event lines in the middle, and its playback settings and the
+// event insertion on the right.
 class MacroPage : public PageHandler {
  public:
   using PageHandler::PageHandler;
