@@ -107,15 +107,25 @@ TEST_F(PagesInventory, EveryControlHasItsClassAndItsOwnPlaceInsideThePage) {
 }
 
 TEST_F(PagesInventory, TheKeyboardPicturesShowTheCurrentModelWhole) {
-  KeyboardLayout model;
-  ASSERT_TRUE(LoadKeyboardLayoutFile(m_window->Config().ModelFilePath("clavio_k7"), 0, {}, model));
-  ASSERT_EQ(m_window->Config().Model().deviceType, 201);
-  for (UINT page : {kIdKeyPage, kIdSettingsPage}) {
-    auto* keyboard = static_cast<KeyboardCtrl*>(Page(page).GetControl(page == kIdKeyPage ? 67 : 252));
-    ASSERT_NE(keyboard, nullptr);
-    EXPECT_EQ(keyboard->GetItemCount(), static_cast<int>(model.keys.size())) << "page " << page;
-    EXPECT_GE(keyboard->GetPictureOffset().x, 0) << "the picture fits across, page " << page;
-    EXPECT_GE(keyboard->GetRect().Height(), model.height) << "and down, page " << page;
+  const struct {
+    int deviceType;
+    const char* layoutName;
+  } models[] = {{201, "clavio_k7"}, {100, "clavio_k5"}, {201, "clavio_k7"}};
+  for (const auto& m : models) {
+    if (m_window->Config().Model().deviceType != m.deviceType) {
+      m_window->Config().LoadModel(m.deviceType);
+      m_window->UISize(CRect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight));
+    }
+    KeyboardLayout model;
+    ASSERT_TRUE(LoadKeyboardLayoutFile(m_window->Config().ModelFilePath(m.layoutName), 0, {}, model));
+    for (UINT page : {kIdKeyPage, kIdSettingsPage}) {
+      auto* keyboard = static_cast<KeyboardCtrl*>(Page(page).GetControl(page == kIdKeyPage ? 67 : 252));
+      ASSERT_NE(keyboard, nullptr);
+      const std::string where = std::string(m.layoutName) + " on page " + std::to_string(page);
+      EXPECT_EQ(keyboard->GetItemCount(), static_cast<int>(model.keys.size())) << where;
+      EXPECT_GE(keyboard->GetPictureOffset().x, 0) << "the picture fits across, " << where;
+      EXPECT_GE(keyboard->GetRect().Height(), model.height) << "and down, " << where;
+    }
   }
 }
 
