@@ -79,14 +79,15 @@ void ShowModelKeyboard(KeyboardDlg& window, KeyboardCtrl& control, uint32_t page
   const DeviceInfo* model = FindModel(config, config.Model().deviceType);
   ControlPicture sink(control);
   const KeyboardPicture pictures[] = {{pageFlag, &sink}};
-  if (model && LoadKeyboardLayoutFile(config.ModelFilePath(model->layoutName), config.Model().pageFlags, pictures,
-                                      layout)) {
-    return;
+  const uint32_t flags = config.Model().pageFlags;
+  const bool read = model && LoadKeyboardLayoutFile(config.ModelFilePath(model->layoutName), flags, pictures, layout);
+  if (!read) layout.Clear();
+  // Without a file, or on a page the model does not show, the page must not
+  // go on showing another model's picture and keys.
+  if (!read || !(flags & pageFlag)) {
+    sink.ClearItems();
+    sink.SetPicture({}, {}, 0, 0);
   }
-  // No file to read: the page must not go on showing another model's keys.
-  layout.Clear();
-  sink.ClearItems();
-  sink.SetPicture({}, {}, 0, 0);
 }
 
 void KeyPage::Build(MTabLayout& page) {

@@ -19,9 +19,6 @@ class KeyPage : public PageHandler {
   void RefreshTexts() override;
   void Reload() override;
 
-  // The keyboard picture the page shows, as read from the model file.
-  const KeyboardLayout& Keyboard() const { return m_layout; }
-
  private:
   void ShowProfiles();
   CSize ChooserSize();

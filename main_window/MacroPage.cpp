@@ -1,6 +1,6 @@
 #include "main_window/MacroPage.h"
 
-#include <initializer_list>
+#include <span>
 
 #include "CArea.h"
 #include "CImageButton.h"
@@ -87,7 +87,7 @@ constexpr int kRowHeight = 24;  // radio buttons
 
 MControlFont* Font(MTabLayout& page, UINT id) { return static_cast<MControlFont*>(page.GetControl(id)); }
 
-void SetComboTexts(MTabLayout& page, UINT id, std::initializer_list<int> texts) {
+void SetComboTexts(MTabLayout& page, UINT id, std::span<const int> texts) {
   auto* combo = static_cast<MComboBox*>(page.GetControl(id));
   if (!combo) return;
   int index = 0;
@@ -137,12 +137,13 @@ void MacroPage::Build(MTabLayout& page) {
   }
   MakeControl<CRecordList>(page, "CRecordList", kIdRecordList);
 
-  for (const Titled& b : kMacroButtons) {
-    if (auto* button = MakeControl<MButton>(page, "MButton", b.id, b.text)) button->SetImage("btn_apply.png", 4);
-  }
-  for (const Titled& b : kOtherButtons) {
-    if (auto* button = MakeControl<MButton>(page, "MButton", b.id, b.text)) button->SetImage("btn_apply.png", 4);
-  }
+  const auto makeButtons = [&page](std::span<const Titled> buttons) {
+    for (const Titled& b : buttons) {
+      if (auto* button = MakeControl<MButton>(page, "MButton", b.id, b.text)) button->SetImage("btn_apply.png", 4);
+    }
+  };
+  makeButtons(kMacroButtons);
+  makeButtons(kOtherButtons);
   // Recording shows the stop button in place of the record button.
   if (MControl* stop = page.GetControl(kIdStop)) stop->SetVisible(0);
 
@@ -189,8 +190,8 @@ void MacroPage::Build(MTabLayout& page) {
   for (UINT id : {kIdInsertPlace, kIdMouseButton}) {
     if (auto* combo = MakeControl<MComboBox>(page, "MComboBox", id)) combo->SetImage("img_combobox.png", 4);
   }
-  SetComboTexts(page, kIdInsertPlace, {kInsertPlaces[0], kInsertPlaces[1]});
-  SetComboTexts(page, kIdMouseButton, {kMouseButtons[0], kMouseButtons[1], kMouseButtons[2]});
+  SetComboTexts(page, kIdInsertPlace, kInsertPlaces);
+  SetComboTexts(page, kIdMouseButton, kMouseButtons);
 }
 
 void MacroPage::Layout(const CRect& page) {
@@ -242,63 +243,59 @@ void MacroPage::Layout(const CRect& page) {
   const int left = contentRight + 2 * kGap;
   const int right = macroCard.right - kPad;
   const int fieldLeft = left + 180;  // after the longest radio or label
-  int y = macroCard.top + 10;
-  Place(p, kIdPlayCountLabel, CRect(left, y, fieldLeft - 10, y + kFieldHeight));
-  Place(p, kIdPlayCount, CRect(fieldLeft, y, fieldLeft + 70, y + kFieldHeight));
-  y += kFieldHeight + 20;
-  for (int i = 0; i < 3; ++i) {
-    const UINT id = kDelayModes[i].id;
-    if (i < 2) {
-      Place(p, id, CRect(left, y, right, y + kRowHeight));
-      y += kRowHeight + 12;
-    } else {
-      Place(p, id, CRect(left, y + (kFieldHeight - kRowHeight) / 2, fieldLeft - 10, y + (kFieldHeight + kRowHeight) / 2));
-      Place(p, kIdFixedDelay, CRect(fieldLeft, y, fieldLeft + 70, y + kFieldHeight));
-      Place(p, kIdFixedDelayUnit, CRect(fieldLeft + 78, y, right, y + kFieldHeight));
-      y += kFieldHeight;
-    }
+  const int numberRight = fieldLeft + 70;
+  // Every row of this column is as high as a combo box; what it holds sits
+  // in its middle.
+  const auto row = [](int x0, int x1, int top, int height) {
+    const int y0 = top + (kComboHeight - height) / 2;
+    return CRect(x0, y0, x1, y0 + height);
+  };
+  int y = macroCard.top + 6;
+  Place(p, kIdPlayCountLabel, row(left, fieldLeft - 10, y, kFieldHeight));
+  Place(p, kIdPlayCount, row(fieldLeft, numberRight, y, kFieldHeight));
+  y += kComboHeight + 6;
+  for (const Titled& mode : kDelayModes) {
+    Place(p, mode.id, row(left, mode.id == kDelayModes[2].id ? fieldLeft - 10 : right, y, kRowHeight));
+    y += kComboHeight;
   }
+  y -= kComboHeight;
+  Place(p, kIdFixedDelay, row(fieldLeft, numberRight, y, kFieldHeight));
+  Place(p, kIdFixedDelayUnit, row(numberRight + 8, right, y, kFieldHeight));
+  y += kComboHeight + 32;
 
-  y += 40;
-  Place(p, kIdInsertTitle, CRect(left, y, right, y + 32));
-  y += 42;
-  Place(p, kIdInsertPlace, CRect(left, y, right, y + kComboHeight));
+  Place(p, kIdInsertTitle, row(left, right, y, 32));
+  y += kComboHeight + 4;
+  Place(p, kIdInsertPlace, row(left, right, y, kComboHeight));
   y += kComboHeight + 16;
   const struct {
-    UINT radio, input;
-    int height;
-  } kinds[] = {
-      {kEventKinds[0].id, kIdKeyField, kFieldHeight},
-      {kEventKinds[1].id, kIdMouseButton, kComboHeight},
-      {kEventKinds[2].id, kIdDelayField, kFieldHeight},
-  };
-  for (const auto& kind : kinds) {
-    const int centre = y + kComboHeight / 2;
-    Place(p, kind.radio, CRect(left, centre - kRowHeight / 2, fieldLeft - 10, centre + kRowHeight / 2));
-    const int inputRight = kind.input == kIdDelayField ? fieldLeft + 70 : right;
-    Place(p, kind.input, CRect(fieldLeft, centre - kind.height / 2, inputRight, centre - kind.height / 2 + kind.height));
+    UINT input;
+    int right, height;
+  } inputs[] = {{kIdKeyField, right, kFieldHeight}, {kIdMouseButton, right, kComboHeight},
+                {kIdDelayField, numberRight, kFieldHeight}};
+  for (size_t i = 0; i < std::size(inputs); ++i) {
+    Place(p, kEventKinds[i].id, row(left, fieldLeft - 10, y, kRowHeight));
+    Place(p, inputs[i].input, row(fieldLeft, inputs[i].right, y, inputs[i].height));
     y += kComboHeight + 10;
   }
-  y += 6;
-  Place(p, kIdInsert, CRect(right - 110, y, right, y + kButtonHeight));
+  Place(p, kIdInsert, row(right - 110, right, y, kButtonHeight));
 }
 
 void MacroPage::RefreshTexts() {
   if (!m_page) return;
   MTabLayout& p = *m_page;
-  const auto retitle = [&p](const Titled* first, const Titled* last) {
-    for (const Titled* t = first; t != last; ++t) {
-      if (MControlFont* control = Font(p, t->id)) control->SetTitle(DialogText(t->text));
+  const auto retitle = [&p](std::span<const Titled> controls) {
+    for (const Titled& t : controls) {
+      if (MControlFont* control = Font(p, t.id)) control->SetTitle(DialogText(t.text));
     }
   };
-  retitle(std::begin(kLabels), std::end(kLabels));
-  retitle(std::begin(kMacroButtons), std::end(kMacroButtons));
-  retitle(std::begin(kOtherButtons), std::end(kOtherButtons));
-  retitle(std::begin(kEventKinds), std::end(kEventKinds));
-  retitle(std::begin(kDelayModes), std::end(kDelayModes));
+  retitle(kLabels);
+  retitle(kMacroButtons);
+  retitle(kOtherButtons);
+  retitle(kEventKinds);
+  retitle(kDelayModes);
   for (const LineButton& b : kLineButtons) {
     if (MControl* button = p.GetControl(b.id)) button->SetTooltip(DialogText(b.tooltip));
   }
-  SetComboTexts(p, kIdInsertPlace, {kInsertPlaces[0], kInsertPlaces[1]});
-  SetComboTexts(p, kIdMouseButton, {kMouseButtons[0], kMouseButtons[1], kMouseButtons[2]});
+  SetComboTexts(p, kIdInsertPlace, kInsertPlaces);
+  SetComboTexts(p, kIdMouseButton, kMouseButtons);
 }
