@@ -1,16 +1,43 @@
 #pragma once
 
+#include "keyboard_model/KeyboardLayout.h"
 #include "main_window/PageHandler.h"
 
 class MTabLayout;
 
+// The lighting page: the model's light effects in a list on the left, the
+// keyboard picture with its keys at the top right and, below it, the panel
+// of effect parameters. The panel holds every group of controls an effect
+// may show — brightness, speed, direction, the three colour rows, the
+// colourful box, the colour wheel, the red, green and blue inputs and the
+// presets; the music controls of both keyboard families; the per-key layout
+// chooser; the six custom areas. Groups that never show together may share
+// a place; groups that may show together never do.
 class LightingPage : public PageHandler {
  public:
+  // The layout chooser's label is not one of the page's numbered controls;
+  // an id far above every page's range keeps it clear of routed ids.
+  static constexpr UINT kIdLayoutLabel = 1087;
+
   using PageHandler::PageHandler;
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
+  void Reload() override;
+
+  // The keyboard picture the page shows, as read from the model file.
+  const KeyboardLayout& Keyboard() const { return m_layout; }
 
  private:
+  void BuildEffectControls(MTabLayout& page);
+  void BuildColourControls(MTabLayout& page);
+  void BuildMusicControls(MTabLayout& page);
+  void BuildCustomAreas(MTabLayout& page);
+  // Shows the current model's keyboard picture and light effects.
+  void LoadModel();
+  void ShowEffects();
+
   MTabLayout* m_page = nullptr;
+  KeyboardLayout m_layout;
+  int m_shownModel = 0;  // device type whose picture and effects are shown; 0 none yet
 };
