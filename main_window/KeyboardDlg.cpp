@@ -4,6 +4,7 @@
 #include "CDeviceCtrl.h"
 #include "CImageButton.h"
 #include "MPicture.h"
+#include "MRender.h"
 #include "MTabCtrl.h"
 #include "MTabLayout.h"
 #include "MText.h"
@@ -137,6 +138,9 @@ void KeyboardDlg::InitUI(CRect client) {
   m_configuration.ReadConfiguration();
   m_state.deviceType = m_configuration.Model().deviceType;
   m_refresh = std::make_unique<DeviceRefresh>(m_services.link, m_configuration.Modes(), m_state, *this);
+  // The pages show the model's stored data and keyboard from the start,
+  // before any keyboard is found.
+  ReloadPages();
   RefreshTexts();
   UISize(client);
 }
@@ -158,11 +162,11 @@ void KeyboardDlg::CreateFrame() {
   }
   if (auto* title = static_cast<MText*>(CreateArea("MText", kIdTitle, CRect(), Manager::GetDeviceName(), 1, 1))) {
     title->SetFont("", 13, 1);
-    title->SetAlignment(1, 1);
+    title->SetAlignment(kTextCenter, kTextVCenter);
   }
   if (auto* pageTitle = static_cast<MText*>(CreateArea("MText", kIdPageTitle, CRect(), "", 1, 1))) {
     pageTitle->SetFont("", 22, 0);
-    pageTitle->SetAlignment(0, 1);
+    pageTitle->SetAlignment(kTextLeft, kTextVCenter);
   }
   if (auto* pageIcon = static_cast<MPicture*>(CreateArea("MPicture", kIdPageIcon, CRect(), "", 1, 1))) {
     pageIcon->SetImage("logo\\logo.png", 1);
@@ -206,17 +210,17 @@ void KeyboardDlg::CreateFrame() {
 
 void KeyboardDlg::CreateHomePage() {
   MTabLayout& home = *m_pages[0];
-  if (auto* text = MakeControl<MText>(home, "MText", kIdHomeText)) text->SetAlignment(1, 1);
+  if (auto* text = MakeControl<MText>(home, "MText", kIdHomeText)) text->SetAlignment(kTextCenter, kTextVCenter);
   if (auto* devices = MakeControl<CDeviceCtrl>(home, "CDeviceCtrl", kIdDeviceList)) {
     devices->SetImage("img_device_state.png", 2);
   }
   if (auto* version = MakeControl<MText>(home, "MText", kIdStatusLeft)) {
     version->SetTextColor(0xFF808080);
-    version->SetVAlignment(1);
+    version->SetAlignment(kTextLeft, kTextVCenter);
   }
   if (auto* notice = MakeControl<MText>(home, "MText", kIdStatusLine)) {
     notice->SetTextColor(0xFF808080);
-    notice->SetAlignment(1, 1);
+    notice->SetAlignment(kTextCenter, kTextVCenter);
   }
 }
 
@@ -384,6 +388,13 @@ void KeyboardDlg::SwitchModel(int deviceType) {
   m_worker.PushCommand(kReloadPagesCommand);
 }
 
+void KeyboardDlg::ReloadPages() {
+  m_keyPage->Reload();
+  m_macroPage->Reload();
+  m_lightPage->Reload();
+  m_settingsPage->Reload();
+}
+
 // ---------------------------------------------------------------- other threads
 
 void KeyboardDlg::RunOnWindowThread(std::function<void()> work) {
@@ -437,14 +448,7 @@ void KeyboardDlg::RunCommand(int command) {
     case kFirstRefreshCommand: m_refresh->FirstRefresh(); break;
     case kArrivalCommand:
     case kRemovalCommand: m_refresh->RefreshDevices(); break;
-    case kReloadPagesCommand:
-      RunOnWindowThread([this] {
-        m_keyPage->Reload();
-        m_macroPage->Reload();
-        m_lightPage->Reload();
-        m_settingsPage->Reload();
-      });
-      break;
+    case kReloadPagesCommand: RunOnWindowThread([this] { ReloadPages(); }); break;
     case kFirmwareCheckCommand: {
       uint16_t version = 0;
       if (ReadFirmwareVersion(m_services.link, version)) m_firmwareVersion = version;

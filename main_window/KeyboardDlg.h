@@ -131,6 +131,7 @@ class KeyboardDlg : public MDialog,
   void OnTabChosen(int index);
   LRESULT OnDeviceSelected();
   void SwitchModel(int deviceType);
+  void ReloadPages();
   MTabCtrl* TabBar();
   CDeviceCtrl* DeviceList();
   int TabIndexOfId(int tabId);

@@ -1,6 +1,7 @@
 #include "main_window/MessageBox.h"
 
 #include "MButton.h"
+#include "MRender.h"
 #include "MText.h"
 #include "main_window/PageBuilder.h"
 
@@ -36,13 +37,13 @@ void CUIMessageBox::InitUI(CRect client) {
   EnableWndDrag(1);
   if (auto* title = static_cast<MText*>(CreateControl("MText", kIdTitle, CRect(20, 15, W - 20, 40), m_title, 1, 1))) {
     title->SetFontWidth(16);
-    title->SetAlignment(1, 1);
+    title->SetAlignment(kTextCenter, kTextVCenter);
     title->SetTextColor(kWhite);
   }
   if (auto* message = static_cast<MText*>(
           CreateControl("MText", kIdMessage, CRect(20, H / 2 - 30, W - 20, H / 2 + 30), m_message, 1, 1))) {
     message->SetFontWidth(16);
-    message->SetAlignment(1, 1);
+    message->SetAlignment(kTextCenter, kTextVCenter);
     message->EnableMultiLine(1);
     message->SetTextColor(kWhite);
   }

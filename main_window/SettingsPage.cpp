@@ -10,7 +10,7 @@
 #include "MText.h"
 #include "UpgradeButton.h"
 #include "app/LanguageText.h"
-#include "main_window/KeyPage.h"
+#include "main_window/ModelKeyboard.h"
 #include "main_window/KeyboardDlg.h"
 #include "main_window/PageBuilder.h"
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "keyboard_model/KeyboardLayout.h"
+
+class KeyboardCtrl;
+class KeyboardDlg;
+
+// Fills `control` with the keyboard picture and keys of the window's current
+// model, read from the model file into `layout`, when the model's page
+// flags include `pageFlag`; otherwise, or when the model has no readable
+// file, the control shows no picture and no keys. Shared by the pages that
+// show the keyboard.
+void ShowModelKeyboard(KeyboardDlg& window, KeyboardCtrl& control, uint32_t pageFlag, KeyboardLayout& layout);
