@@ -14,9 +14,11 @@
 #include "MButton.h"
 #include "MComboBox.h"
 #include "MEdit.h"
+#include "MRender.h"
 #include "MSlider.h"
 #include "MText.h"
 #include "main_window/KeyboardDlg.h"
+#include "main_window/ModelKeyboard.h"
 #include "main_window/PageBuilder.h"
 
 namespace {
@@ -154,33 +156,6 @@ constexpr int kAreaColumnPitch = 350;
 
 // ---------------------------------------------------------------- helpers
 
-// The sink the layout reader fills: it hands the picture and the keys to
-// the page's keyboard control, which centres the picture in its rectangle.
-class ControlPicture : public KeyboardPictureSink {
- public:
-  explicit ControlPicture(KeyboardCtrl& control) : m_control(control) {}
-  void ClearItems() override { m_control.ClearItem(); }
-  void AddKeyItem(const std::string& label, const std::string& description, int code, const KeyRect& rect,
-                  const std::string& icon) override {
-    m_control.AddKeyItem(label, description, static_cast<uint32_t>(code),
-                         CRect(rect.left, rect.top, rect.right, rect.bottom), icon);
-  }
-  void SetPicture(const KeyRect&, const std::string& image, int width, int height) override {
-    m_control.SetKeyboardImage(image);
-    m_control.SetWidthAndHeight(width, height);
-  }
-
- private:
-  KeyboardCtrl& m_control;
-};
-
-const DeviceInfo* FindModel(const Configuration& config, int deviceType) {
-  for (const DeviceInfo& model : config.Models()) {
-    if (model.deviceType == deviceType) return &model;
-  }
-  return nullptr;
-}
-
 template <class T>
 T* Get(MTabLayout* page, UINT id) {
   return page ? static_cast<T*>(page->GetControl(id)) : nullptr;
@@ -257,7 +232,7 @@ void LightingPage::Build(MTabLayout& page) {
     keyboard->SetRunTimer(1);
   }
   for (const Label& label : kLabels) MakeControl<MText>(page, "MText", label.id, label.text);
-  if (auto* caption = Get<MText>(&page, 114)) caption->SetAlignment(1, 4);
+  if (auto* caption = Get<MText>(&page, 114)) caption->SetAlignment(kTextCenter, kTextVCenter);
 
   BuildEffectControls(page);
   BuildColourControls(page);
@@ -326,7 +301,7 @@ void LightingPage::BuildColourControls(MTabLayout& page) {
       number->SetImage("img_edit.png", 1);
       number->SetNumberOnly(1);
       number->SetLimitText(3);
-      number->SetAlignment(1, 4);
+      number->SetAlignment(kTextCenter, kTextVCenter);
       number->SetEditText(std::to_string(components[i]));
     }
   }
@@ -383,17 +358,7 @@ void LightingPage::Reload() {
 void LightingPage::LoadModel() {
   m_shownModel = m_window.Config().Model().deviceType;
   if (auto* keyboard = Get<KeyboardCtrl>(m_page, kIdKeyboard)) {
-    const Configuration& config = m_window.Config();
-    const DeviceInfo* model = FindModel(config, config.Model().deviceType);
-    ControlPicture sink(*keyboard);
-    const KeyboardPicture pictures[] = {{kLightPage, &sink}};
-    if (!model || !LoadKeyboardLayoutFile(config.ModelFilePath(model->layoutName), config.Model().pageFlags,
-                                          pictures, m_layout)) {
-      // No file to read: the page must not go on showing another model's keys.
-      m_layout.Clear();
-      sink.ClearItems();
-      sink.SetPicture({}, {}, 0, 0);
-    }
+    ShowModelKeyboard(m_window, *keyboard, kLightPage, m_layout);
   }
   ShowEffects();
 }
