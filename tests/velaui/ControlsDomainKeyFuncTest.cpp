@@ -251,6 +251,26 @@ TEST_F(ChooserTest, HoverShowsTheHandTheHoverFrameAndTheTooltipOfNamedIconButton
   EXPECT_EQ(m_cursors.Last(), Cursor::kArrow);
 }
 
+TEST_F(ChooserTest, OutsideTheChooserTheCursorIsLeftToItsNeighbours) {
+  // A page hands a move that enters one of its controls to all of them in
+  // order: here a button first, then a chooser.
+  m_page->RemoveControl(m_chooser);
+  ASSERT_NE(m_page->CreateControl("MButton", 80, CRect(10, 265, 110, 295), "OK", 1, 1), nullptr);
+  m_chooser = dynamic_cast<KeyFuncControl*>(m_page->CreateControl("KeyFuncControl", kChooserId, kChooserRect, "", 1, 1));
+  ASSERT_NE(m_chooser, nullptr);
+  m_chooser->InitItemInfo();
+
+  Move(CPoint(945, 290));
+  Move(CPoint(40, 280));
+  EXPECT_EQ(m_cursors.Last(), Cursor::kHand) << "the button's hand, not the chooser's arrow";
+
+  // Leaving the chooser gives the arrow back.
+  Move(CentreOf(IndexOf(41)));
+  ASSERT_EQ(m_cursors.Last(), Cursor::kHand);
+  Move(CPoint(945, 290));
+  EXPECT_EQ(m_cursors.Last(), Cursor::kArrow);
+}
+
 TEST_F(ChooserTest, ItemsStretchTheirFrameUpToSixtyPixelsAndDrawTheirIconOrLabel) {
   Paint();
   // The stripe of the frame's first four columns: stretched over items up

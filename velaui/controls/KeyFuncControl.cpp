@@ -219,8 +219,15 @@ int KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
       rect.OffsetRect(m_rect.left, m_rect.top);
       return rect.PtInRect(point);
     };
-    if (!m_rect.PtInRect(windowPoint)) {
-      Services().SetCursor(WindowServices::Cursor::kArrow);
+    const bool inside = m_rect.PtInRect(windowPoint);
+    const bool left = m_pointerInside && !inside;
+    m_pointerInside = inside;
+    if (!inside) {
+      // A page hands a move that enters one of its controls to all of
+      // them; outside, the pointer belongs to a sibling that may just have
+      // set its own shape, so only the move that leaves the chooser gives
+      // the arrow back.
+      if (left) Services().SetCursor(WindowServices::Cursor::kArrow);
       if (m_manager && m_manager->GetTooltipCtrlID() == static_cast<int>(m_id)) ClearTooltip();
       m_hover = m_tooltipIndex = -1;
     } else if (stillHovered()) {

@@ -112,4 +112,5 @@ class KeyFuncControl : public MPanel {
   int m_clicked = -1;
   int m_marked = -1;
   int m_tooltipIndex = -1;
+  bool m_pointerInside = false;
 };
