@@ -214,7 +214,7 @@ int MRowList::OnControlScroll(int, UINT down, CPoint point) {
 void MRowList::OnBarMoved() {
   PlaceEdit();
   Repaint();
-  // Passed on as a child's notification is: under the bar's own id.
+  // Passed on like any child's notification: under the bar's own id.
   MScrollBar* bar = GetScrollVertical();
   MPanel::OnBaseMessage(bar->GetControlID(), kNotifyPositionChanging, static_cast<WPARAM>(bar->GetPos()), 0);
 }
