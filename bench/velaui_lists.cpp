@@ -1,9 +1,10 @@
 // The list controls under the pointer: what scrolling the macro record list
 // by one page (a press on the scroll bar's track, then the repaint of the
-// list) costs with a hundred and with ten thousand rows, and what moving the
-// pointer from one row of a list box to the next costs with the icons of the
-// skin. Every paint of a window ends with the fixed 15 ms pause that caps its
-// repaint rate, so read the processor time.
+// list) costs with a hundred and with ten thousand rows, how much of that is
+// the list's own drawing, and what moving the pointer from one row of a list
+// box to the next costs with the icons of the skin. Every paint of a window
+// ends with the fixed 15 ms pause that caps its repaint rate, so read the
+// processor time of the benchmarks that paint the window.
 //
 // The lists stand on a page, as in the program, and wear the skin the build
 // renders beside the program. A benchmark whose set-up fails (no skin, no
@@ -117,6 +118,30 @@ void BM_RecordListPageScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordListPageScroll)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The list's own share of the above: laying out and drawing the rows of a
+// new page into an off-screen surface, without the window's paint (and so
+// without its pause).
+void BM_RecordListDrawPage(benchmark::State& state) {
+  ListsRig rig(static_cast<int>(state.range(0)));
+  if (!rig.Ready(state)) return;
+  MScrollBar* bar = rig.recordList->GetScrollVertical();
+  bar->SetPos(bar->GetRange() / 2);
+  const CRect rect = rig.recordList->GetRect();
+  MDC surface(800, 400);
+  HDC dc = &surface;
+  int i = 0;
+  for (auto _ : state) {
+    if (!bar->SetPos(bar->GetPos() + ((i++ % 2) ? rect.Height() : -rect.Height()))) {
+      state.SkipWithError("the rows did not scroll");
+      break;
+    }
+    // What a new scroll position asks for: the list's look is drawn again.
+    rig.recordList->SetUpdate(0, 0);
+    rig.recordList->Draw(dc, rect);
+  }
+}
+BENCHMARK(BM_RecordListDrawPage)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void BM_ListBoxHoverStep(benchmark::State& state) {
   ListsRig rig(0);
   if (!rig.Ready(state)) return;
@@ -135,3 +160,4 @@ void BM_ListBoxHoverStep(benchmark::State& state) {
 BENCHMARK(BM_ListBoxHoverStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
