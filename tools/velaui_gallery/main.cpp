@@ -7,6 +7,11 @@
 //                                       click opens the menu
 //   velaui-gallery --screenshot FILE    renders it off-screen into a PNG, with
 //                                       the pop-ups open over it
+//   velaui-gallery --domain [...]       the same for the program's own
+//                                       controls (keyboard picture, chooser,
+//                                       lists, device list, battery, badge)
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,8 @@
 #include <string>
 
 #include "CArea.h"
+#include "CKeyboardTips.h"
+#include "DomainGallery.h"
 #include "MButton.h"
 #include "CCheckButton.h"
 #include "CColorButton.h"
@@ -274,20 +281,76 @@ bool Screenshot(GalleryDlg& dialog, const char* path) {
   return frame.SaveToPng(path);
 }
 
+// The domain controls posed, with the key tip over the keyboard picture and
+// the rename field open in the profile list.
+bool DomainScreenshot(DomainGalleryDlg& dialog, const char* path) {
+  CRect window;
+  dialog.GetWindowRect(window);
+  dialog.InvalidateRect(nullptr, false);
+  if (!dialog.GetPaintManager().OnPaint()) return false;
+  MDC frame(window.Width(), window.Height());
+  frame.Blit(*dialog.GetPaintManager().GetLastFrame(), 0, 0);
+  CKeyboardTips* tip = dialog.Tip();
+  if (!tip || !tip->IsShown() || !DrawPopupOver(frame, window, *tip)) return false;
+  for (int step = 0; step < 2; ++step) {
+    const CRect list = step == 0 ? dialog.OpenDelayEdit() : dialog.OpenRename();
+    if (list.IsRectEmpty()) return false;
+    dialog.InvalidateRect(nullptr, false);
+    if (!dialog.GetPaintManager().OnPaint()) return false;
+    frame.Blit(*dialog.GetPaintManager().GetLastFrame(), list, list.left, list.top);
+  }
+  return frame.SaveToPng(path);
+}
+
+// The folder of this program, where the build puts layouts/ and skins/.
+std::string ProgramFolder(const char* argv0) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  std::string file = length > 0 ? std::string(path, static_cast<size_t>(length)) : argv0;
+  return file.substr(0, file.find_last_of('/'));
+}
+
+int RunDomainGallery(const char* screenshot, const char* argv0) {
+  DomainGalleryDlg dialog(ProgramFolder(argv0));
+  if (!dialog.Create(nullptr, "DomainGalleryDlg", WS_POPUP | WS_VISIBLE, 0,
+                     CRect(0, 0, DomainGalleryDlg::kWidth, DomainGalleryDlg::kHeight))) {
+    std::fprintf(stderr, "velaui-gallery: no window can be opened here (no display? try --screenshot FILE)\n");
+    return 1;
+  }
+  if (!dialog.Pose()) {
+    std::fprintf(stderr, "velaui-gallery: a domain control or the keyboard layout is missing\n");
+    return 1;
+  }
+  if (screenshot) {
+    if (!DomainScreenshot(dialog, screenshot)) {
+      std::fprintf(stderr, "velaui-gallery: cannot write %s\n", screenshot);
+      return 1;
+    }
+    return 0;
+  }
+  dialog.CenterWindow();
+  dialog.ShowModal(SW_SHOW);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
+  bool domain = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--domain") == 0) {
+      domain = true;
     } else {
-      std::fprintf(stderr, "usage: velaui-gallery [--screenshot FILE]\n");
+      std::fprintf(stderr, "usage: velaui-gallery [--domain] [--screenshot FILE]\n");
       return 2;
     }
   }
   // A screenshot needs no display.
   if (screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (domain) return RunDomainGallery(screenshot, argv[0]);
 
   GalleryDlg dialog;
   if (!dialog.Create(nullptr, "GalleryDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 1040, 720))) {
