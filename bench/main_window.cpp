@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BuiltProgram.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,21 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const bool kOffscreen = [] { return setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0; }();
-
-// The build folder holds the program's data and rendered skin; this program
-// runs from bench/ below it.
-std::string BuiltProgramFolder() {
-  std::error_code error;
-  fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-  for (int up = 0; up < 3 && !error && !folder.empty(); ++up, folder = folder.parent_path()) {
-    if (fs::exists(folder / "skins" / Manager::GetTheme() / "main_bkg.png", error) && fs::exists(folder / "config.xml")) {
-      return folder.string();
-    }
-  }
-  return {};
-}
-
 long ResidentKiB() {
   std::ifstream status("/proc/self/status");
   std::string key;
@@ -59,8 +46,10 @@ long ResidentKiB() {
 
 struct Demo {
   std::string Start() {
-    const std::string program = BuiltProgramFolder();
-    if (program.empty()) return "no built program folder with data and skin (build the whole tree first)";
+    const std::string program = BuiltProgramFolder("main_bkg.png");
+    if (program.empty() || !fs::exists(fs::path(program) / "config.xml")) {
+      return "no built program folder with data and skin (build the whole tree first)";
+    }
     SetProgramFolder(program);
     MSkinCache::SetModuleFolder(program);
     data = fs::temp_directory_path() / ("clavio-bench-" + std::to_string(getpid()));

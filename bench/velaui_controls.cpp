@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BuiltProgram.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,21 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Off-screen windows: no display needed.
-const bool kOffscreen = [] { return setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0; }();
-
-// The build renders the skin into skins/<theme>/ beside the program, at the
-// top of the build folder; this benchmark runs from bench/ below it. Empty
-// when neither this program's folder nor one above it holds the skin.
-std::string BuiltProgramFolder() {
-  std::error_code error;
-  fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-  for (int up = 0; up < 3 && !error && !folder.empty(); ++up, folder = folder.parent_path()) {
-    if (fs::exists(folder / "skins" / Manager::GetTheme() / "img_thumb.png", error)) return folder.string();
-  }
-  return {};
-}
-
 struct ControlsRig {
   ControlsRig() { error = Build(); }
   // False (and the benchmark stopped with the reason) when the rig could
@@ -51,7 +38,7 @@ struct ControlsRig {
     return error.empty();
   }
   std::string Build() {
-    const std::string folder = BuiltProgramFolder();
+    const std::string folder = BuiltProgramFolder("img_thumb.png");
     if (folder.empty()) return "no built skin beside the program or above it (build the whole tree first)";
     MSkinCache::SetModuleFolder(folder);
     if (!dialog.Create(nullptr, "BenchDlg", WS_POPUP | WS_VISIBLE, 0, CRect(0, 0, 800, 400))) {
