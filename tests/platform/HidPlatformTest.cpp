@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <vector>
 
 #include "platform/linux/HidReportDescriptor.h"
@@ -71,17 +73,18 @@ TEST(HidapiBackend, EnumeratesWithoutDevicesAndRefusesBadPaths) {
   EXPECT_EQ(backend.Open(""), nullptr);
 }
 
-// Without udev events on this machine the monitor must still start (or
-// refuse) and stop at once, and describe nothing it was not given.
-TEST(UdevHotplugMonitor, StartsAndStopsCleanly) {
+// The real monitor on this machine: its netlink socket needs no daemon, so
+// it must start, stop at once, start again after a stop, and invent no
+// events. Real arrivals and removals are tested in the kernel rig.
+TEST(UdevHotplugMonitor, StartsStopsAndStartsAgainWithoutInventingEvents) {
   platform::UdevHotplugMonitor monitor;
-  int events = 0;
-  const bool started = monitor.Start([&](platform::HotplugMonitor::Event, const std::string&) { ++events; });
+  std::atomic<int> events{0};
+  const auto count = [&](platform::HotplugMonitor::Event, const std::string&) { ++events; };
+  ASSERT_TRUE(monitor.Start(count));
+  EXPECT_TRUE(monitor.Start(count)) << "a second start while running keeps the first";
   monitor.Stop();
   monitor.Stop();
-  if (started) {
-    EXPECT_TRUE(monitor.Start([](platform::HotplugMonitor::Event, const std::string&) {}));
-    monitor.Stop();
-  }
-  EXPECT_EQ(events, 0);
+  ASSERT_TRUE(monitor.Start(count)) << "a stopped monitor starts again";
+  monitor.Stop();
+  EXPECT_EQ(events.load(), 0);
 }
