@@ -492,7 +492,11 @@ void KeyboardDlg::SetFirmwareButtonVisible(bool) {}
 void KeyboardDlg::RegisterDeviceNotifications() {
   m_services.hotplug.Start([this](platform::HotplugMonitor::Event event, const std::string& identity) {
     const int code = event == platform::HotplugMonitor::Event::kArrival ? kDeviceArrival : kDeviceRemoveComplete;
-    RunOnWindowThread([this, code, identity] { m_refresh->OnDeviceChange(code, kInterfaceBroadcast, identity); });
+    RunOnWindowThread([this, code, identity] {
+      // Dialogs about the keyboard that was there make no sense any more.
+      CloseOtherWindows();
+      m_refresh->OnDeviceChange(code, kInterfaceBroadcast, identity);
+    });
   });
 }
 
