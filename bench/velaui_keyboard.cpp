@@ -12,6 +12,8 @@
 // with the reason instead of measuring something else.
 
 #include <benchmark/benchmark.h>
+
+#include "BuiltProgram.h"
 #include <time.h>
 
 #include <cstdlib>
@@ -28,21 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Off-screen windows: no display needed.
-const bool kOffscreen = [] { return setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0; }();
-
 const char* const kLayouts[] = {"clavio_k5.xml", "clavio_k7.xml"};
-
-// The build renders the skin into skins/<theme>/ beside the program, at the
-// top of the build folder; this benchmark runs from bench/ below it.
-std::string BuiltProgramFolder(const std::string& picture) {
-  std::error_code error;
-  fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
-  for (int up = 0; up < 3 && !error && !folder.empty(); ++up, folder = folder.parent_path()) {
-    if (fs::exists(folder / "skins" / Manager::GetTheme() / picture, error)) return folder.string();
-  }
-  return {};
-}
 
 // Hands the keys of a model file to the control, as the program's pages do.
 struct PictureSink : KeyboardPictureSink {

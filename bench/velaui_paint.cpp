@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BuiltProgram.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,9 +18,6 @@
 #include "MRender.h"
 
 namespace {
-
-// Off-screen windows: no display needed.
-const bool kOffscreen = [] { return setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0; }();
 
 class CachedButton : public MControlFont {
  public:
