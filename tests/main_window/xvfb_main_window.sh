@@ -39,22 +39,36 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 720 ] || { echo "the window is ${WIDTH}x$HEIGHT"; exit 1; }
 
 # The page title, drawn at the left of the caption, for each tab in turn.
-# The home page shows the connected keyboard's title, which is the key
-# page's, so the macro page comes first.
+# The demo keyboard is found after start-up and the program then shows the
+# key page by itself; the clicks start once the window has stopped changing.
 title() { import -window "$window" -crop 340x44+96+3 +repage "$work/title$1.png" 2>/dev/null; }
-sleep 0.5
-title home
-previous=home
-for tab in 2 1 3 4; do
+changed() {  # whether title $1 differs from title $2
+  local diff
+  diff=$(compare -metric AE "$work/title$1.png" "$work/title$2.png" null: 2>&1 || true)
+  [ "${diff%% *}" != 0 ]
+}
+still=0
+import -window "$window" "$work/last.png" 2>/dev/null
+for _ in $(seq 100); do
+  sleep 0.2
+  import -window "$window" "$work/now.png" 2>/dev/null
+  diff=$(compare -metric AE "$work/now.png" "$work/last.png" null: 2>&1 || true)
+  if [ "${diff%% *}" = 0 ]; then still=$((still + 1)); else still=0; fi
+  mv "$work/now.png" "$work/last.png"
+  [ "$still" -ge 5 ] && break
+done
+[ "$still" -ge 5 ] || { echo "the window never settled"; exit 1; }
+title keys
+previous=keys
+for tab in 2 3 4 1; do
   case $tab in 4) y=$((720 - 10 - 71));; *) y=$((60 + 81 * tab + 40));; esac
   xdotool mousemove --window "$window" 40 "$y" click 1
-  for _ in $(seq 30); do
+  for _ in $(seq 100); do
     sleep 0.1
     title "$tab"
-    diff=$(compare -metric AE "$work/title$tab.png" "$work/title$previous.png" null: 2>&1 || true)
-    [ "${diff%% *}" != 0 ] && break
+    changed "$tab" "$previous" && break
   done
-  [ "${diff%% *}" != 0 ] || { echo "tab $tab did not change the page title"; exit 1; }
+  changed "$tab" "$previous" || { echo "tab $tab did not change the page title"; exit 1; }
   previous=$tab
 done
 
