@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -410,15 +411,28 @@ bool WindowSystem::Present(HWND hwnd, MDC& dc, const CRect& rect) {
   window->front->Flush();
   const auto* source = reinterpret_cast<const uint8_t*>(window->front->Pixels());
   const int sourceStride = window->front->Stride();
+  const SDL_PixelFormat* format = surface->format;
+  // A surface laid out as our frame (red, green, blue from the high byte
+  // down) takes whole rows; any other layout goes through SDL pixel by pixel.
+  const bool sameLayout = format->Rmask == 0x00FF0000 && format->Gmask == 0x0000FF00 && format->Bmask == 0x000000FF;
+  const size_t rowBytes = static_cast<size_t>(target.Width()) * sizeof(uint32_t);
   SDL_LockSurface(surface);
   for (int y = target.top; y < target.bottom; ++y) {
     const auto* from = reinterpret_cast<const uint32_t*>(source + y * sourceStride) + target.left;
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch) + target.left;
-    for (int x = 0; x < target.Width(); ++x) {
-      // Without a compositor the window is opaque: what shows through a
-      // transparent pixel is black.
-      const uint32_t p = from[x];
-      to[x] = SDL_MapRGB(surface->format, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    // Without a compositor the window is opaque: what shows through a
+    // transparent pixel is black, which a premultiplied pixel's colour
+    // already is.
+    if (sameLayout && format->Amask == 0) {
+      std::memcpy(to, from, rowBytes);
+    } else if (sameLayout && format->Amask == 0xFF000000) {
+      // The surface's alpha must say opaque, as SDL_MapRGB would write it.
+      for (int x = 0; x < target.Width(); ++x) to[x] = from[x] | 0xFF000000;
+    } else {
+      for (int x = 0; x < target.Width(); ++x) {
+        const uint32_t p = from[x];
+        to[x] = SDL_MapRGB(format, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      }
     }
   }
   SDL_UnlockSurface(surface);

@@ -440,9 +440,13 @@ int PaintManager::LoadBKImage(const std::string& fileName) {
   return 1;
 }
 
+// Covers all of the clip: nothing the frame held before shows through.
 void PaintManager::DrawBackground(MDC& dc) {
   const CRect client = dc.Rect();
   if (m_backImage) {
+    // Drawing starts from transparent, as on a new bitmap: the picture need
+    // not be opaque and must not blend with the previous frame.
+    dc.Clear(client, 0);
     const CRect source(0, 0, m_backImage->Width(), m_backImage->Height());
     if (m_backMode == kBackFrame) {
       MRender::DrawImageFrame(dc, m_backImage.get(), client, 0, 0, source.Width(), source.Height(), m_frameSize);
@@ -452,8 +456,9 @@ void PaintManager::DrawBackground(MDC& dc) {
     return;
   }
   // Alpha 254 marks what the manager itself painted, as the layered fix-up
-  // expects of opaque content.
-  MRender::DrawColor(dc, client, ColorRefToARGB(m_borderColour, 254));
+  // expects of opaque content. The border colour replaces what was there,
+  // which gives the same pixels as drawing it over transparent.
+  dc.Clear(client, ColorRefToARGB(m_borderColour, 254));
   CRect inner = client;
   inner.DeflateRect(1, 1);
   MRender::DrawColor(dc, inner, ColorRefToARGB(m_backColour, 254));
@@ -468,18 +473,27 @@ bool PaintManager::OnPaint() {
   System().Validate(m_window);
   if (update.IsRectEmpty()) return false;
   const CRect client = GetClientRect();
-  auto bitmap = std::make_unique<MDC>(client.Width(), client.Height());
-  if (m_layered) bitmap->Clear(update, 0);
-  DrawBackground(*bitmap);
-
-  const CRect paintRect = m_layered ? client : update;
-  HDC dc = bitmap.get();
-  // Each list is walked over a copy taken under its lock, areas first.
-  for (MControl* area : GetAreas()) area->Draw(dc, paintRect);
-  for (MControl* control : GetControls()) control->Draw(dc, paintRect);
-  m_overlay->Draw(*bitmap);
-  System().Present(m_window, *bitmap, m_layered ? client : update);
-  m_lastFrame = std::move(bitmap);
+  // The frame is kept from paint to paint: outside what is repainted it
+  // already holds what the window shows. A new or resized frame holds
+  // nothing yet, so it is painted whole.
+  bool whole = m_layered != 0;
+  if (!m_lastFrame || m_lastFrame->Width() != client.Width() || m_lastFrame->Height() != client.Height()) {
+    m_lastFrame = std::make_unique<MDC>(client.Width(), client.Height());
+    whole = true;
+  }
+  CRect paintRect = client;
+  if (!whole && !paintRect.IntersectRect(update, client)) return false;
+  MDC& frame = *m_lastFrame;
+  {
+    MDC::ClipScope clip(frame, paintRect);
+    DrawBackground(frame);
+    HDC dc = &frame;
+    // Each list is walked over a copy taken under its lock, areas first.
+    for (MControl* area : GetAreas()) area->Draw(dc, paintRect);
+    for (MControl* control : GetControls()) control->Draw(dc, paintRect);
+    m_overlay->Draw(frame);
+  }
+  System().Present(m_window, frame, paintRect);
   std::this_thread::sleep_for(std::chrono::milliseconds(kPaintPauseMs));
   return true;
 }
