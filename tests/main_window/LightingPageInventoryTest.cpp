@@ -189,8 +189,11 @@ TEST_F(LightingPageInventory, EveryTextFitsItsControlInEachLanguage) {
     };
     for (const Entry& e : Inventory()) {
       const std::string kind = e.className;
-      auto* control = static_cast<MControlFont*>(Control(e.id));
-      ASSERT_NE(control, nullptr) << e.id;
+      MControl* raw = Control(e.id);
+      ASSERT_NE(raw, nullptr) << e.id;
+      // Areas and pictures carry no text.
+      auto* control = dynamic_cast<MControlFont*>(raw);
+      if (!control) continue;
       const std::string what = "control " + std::to_string(e.id);
       if (kind == "MText") fits(*control, control->GetTitle(), control->GetRect().Width(), what);
       if (kind == "CCheckButton") {
