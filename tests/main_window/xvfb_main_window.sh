@@ -6,21 +6,24 @@ set -u
 clavio=$1
 for tool in Xvfb xdotool import compare; do command -v "$tool" >/dev/null || exit 77; done
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1400x900x24 -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it, so a server left over by
+# another run can never be mistaken for this one.
+Xvfb -displayfd 3 -screen 0 1400x900x24 -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 first=""
 cleanup() {
   [ -n "$first" ] && kill -9 "$first" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
+  kill -9 "$xvfb" 2>/dev/null
+  wait "$xvfb" $first 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
   sleep 0.1
 done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+display=:$(head -n1 "$work/display")
 export DISPLAY=$display SDL_VIDEODRIVER=x11 DBUS_SESSION_BUS_ADDRESS=disabled: LANG=en_US.UTF-8
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -41,17 +44,17 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # The page title, drawn at the left of the caption, for each tab in turn.
 # The demo keyboard is found after start-up and the program then shows the
 # key page by itself; the clicks start once the window has stopped changing.
-title() { import -window "$window" -crop 340x44+96+3 +repage "$work/title$1.png" 2>/dev/null; }
+title() { timeout 10 import -window "$window" -crop 340x44+96+3 +repage "$work/title$1.png" 2>/dev/null; }
 changed() {  # whether title $1 differs from title $2
   local diff
   diff=$(compare -metric AE "$work/title$1.png" "$work/title$2.png" null: 2>&1 || true)
   [ "${diff%% *}" != 0 ]
 }
 still=0
-import -window "$window" "$work/last.png" 2>/dev/null
+timeout 10 import -window "$window" "$work/last.png" 2>/dev/null
 for _ in $(seq 100); do
   sleep 0.2
-  import -window "$window" "$work/now.png" 2>/dev/null
+  timeout 10 import -window "$window" "$work/now.png" 2>/dev/null
   diff=$(compare -metric AE "$work/now.png" "$work/last.png" null: 2>&1 || true)
   if [ "${diff%% *}" = 0 ]; then still=$((still + 1)); else still=0; fi
   mv "$work/now.png" "$work/last.png"
@@ -62,7 +65,7 @@ title keys
 previous=keys
 for tab in 2 3 4 1; do
   case $tab in 4) y=$((720 - 10 - 71));; *) y=$((60 + 81 * tab + 40));; esac
-  xdotool mousemove --window "$window" 40 "$y" click 1
+  timeout 10 xdotool mousemove --window "$window" 40 "$y" click 1
   for _ in $(seq 100); do
     sleep 0.1
     title "$tab"
