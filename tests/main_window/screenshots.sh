@@ -9,7 +9,9 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$wo
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for page in 0 1 2 3 4; do
   "$clavio" --demo --screenshot "$work/page$page.png" --page "$page"
-  size=$(python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$work/page$page.png")
+  # Width and height: big-endian words at bytes 16 and 20 of the PNG header.
+  size=$(od -An -tu1 -j16 -N8 "$work/page$page.png" |
+    awk '{ printf "%d %d", (($1 * 256 + $2) * 256 + $3) * 256 + $4, (($5 * 256 + $6) * 256 + $7) * 256 + $8 }')
   [ "$size" = "1280 720" ] || { echo "page $page is $size, not 1280 720"; exit 1; }
 done
 distinct=$(md5sum "$work"/page*.png | cut -d' ' -f1 | sort -u | wc -l)
