@@ -34,13 +34,10 @@ constexpr ProfileButton kProfileButtons[] = {
     {63, "imgbtn_import.png", 26}, {64, "imgbtn_export.png", 27},
 };
 
-constexpr COLORREF kPanelColour = 0x28180C;
 constexpr COLORREF kProfilePanelColour = 0x3A2514;
 constexpr ARGB kProfilePanelFrame = 0xFF285055;
 
-// The height left for the picture of a model whose file gives none, the
-// profile buttons and the spacing of the panels.
-constexpr int kDefaultPictureHeight = 330;
+// The profile buttons and the spacing of the panels.
 constexpr int kButtonSize = 32;
 constexpr int kPanelPad = 10;
 constexpr int kRowGap = 16;
@@ -49,7 +46,7 @@ constexpr int kRowGap = 16;
 
 void KeyPage::Build(MTabLayout& page) {
   m_page = &page;
-  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPanelColour);
+  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPagePanelColour);
   if (auto* area = MakeControl<CArea>(page, "CArea", kIdProfileArea)) {
     area->SetTransparent(10, 10, kProfilePanelColour);
     area->SetFrame(1, kProfilePanelFrame);
@@ -108,7 +105,7 @@ void KeyPage::Layout(const CRect& page) {
 
   const CRect area(page.left + 10, page.top + 10, page.right - 10, page.bottom - 10);
   Place(*m_page, kIdArea, area);
-  const int pictureHeight = m_layout.height > 0 ? m_layout.height : kDefaultPictureHeight;
+  const int pictureHeight = KeyboardPictureHeight(m_layout);
   const CSize chooser = ChooserSize();
   // The picture above; below it the profiles on the left and the chooser on
   // the right, its top row level with the profile buttons. The whole is

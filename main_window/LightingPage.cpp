@@ -126,7 +126,6 @@ constexpr int kMargin = 4;
 constexpr int kListPanelWidth = 179;
 constexpr int kListInset = 1;  // the list fills its panel inside the frame
 constexpr int kListFontSize = 12;
-constexpr int kDefaultPictureHeight = 330;
 constexpr int kPanelPadX = 20;
 constexpr int kPanelPadY = 18;
 constexpr int kRowPitch = 50;     // parameter rows
@@ -391,7 +390,7 @@ void LightingPage::Layout(const CRect& page) {
   Place(p, kIdEffectList, CRect(listPanel.left + kListInset, listPanel.top + kListInset,
                                 listPanel.right - kListInset, listPanel.bottom - kListInset));
 
-  const int pictureHeight = m_layout.height > 0 ? m_layout.height : kDefaultPictureHeight;
+  const int pictureHeight = KeyboardPictureHeight(m_layout);
   const int right = area.right - kMargin;
   const int keyboardLeft = listPanel.right + kMargin;
   Place(p, kIdKeyboard, CRect(keyboardLeft, top, right, top + pictureHeight));

@@ -69,7 +69,6 @@ constexpr LineButton kLineButtons[] = {
 constexpr int kInsertPlaces[] = {302, 303};
 constexpr int kMouseButtons[] = {307, 308, 309};
 
-constexpr COLORREF kPanelColour = 0x28180C;
 constexpr COLORREF kCardColour = 0x3A2514;
 constexpr ARGB kCardFrame = 0xFF285055;
 constexpr ARGB kHeaderColour = 0xFF9FB3C2;
@@ -106,7 +105,7 @@ void SetComboTexts(MTabLayout& page, UINT id, std::span<const int> texts) {
 
 void MacroPage::Build(MTabLayout& page) {
   m_page = &page;
-  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPanelColour);
+  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPagePanelColour);
   for (UINT id : {kIdListCard, kIdMacroCard}) {
     if (auto* card = MakeControl<CArea>(page, "CArea", id)) {
       card->SetTransparent(10, 10, kCardColour);

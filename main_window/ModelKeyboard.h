@@ -13,3 +13,7 @@ class KeyboardDlg;
 // file, the control shows no picture and no keys. Shared by the pages that
 // show the keyboard.
 void ShowModelKeyboard(KeyboardDlg& window, KeyboardCtrl& control, uint32_t pageFlag, KeyboardLayout& layout);
+
+// The height a page keeps for the keyboard picture of `layout`: its own, or
+// the usual one when the model file gives none.
+inline int KeyboardPictureHeight(const KeyboardLayout& layout) { return layout.height > 0 ? layout.height : 330; }

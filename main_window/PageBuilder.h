@@ -5,7 +5,10 @@
 #include "MControl.h"
 #include "MTabLayout.h"
 
-// Small helpers the page builders share.
+// Small helpers and looks the page builders share.
+
+// The tint of a page's background panel.
+inline constexpr COLORREF kPagePanelColour = 0x28180C;
 
 // Language text `number` of the dialog section.
 std::string DialogText(int number);

@@ -22,7 +22,6 @@ constexpr UINT kIdLanguage = 246;
 constexpr UINT kIdAutostart = 247;
 constexpr UINT kIdKeyboard = 252;
 
-constexpr COLORREF kPanelColour = 0x28180C;
 
 // The buttons in row order: reset the profile's keys, restore the model's
 // defaults, software update, firmware update.
@@ -54,13 +53,12 @@ constexpr int kButtonWidth = 170;
 constexpr int kButtonHeight = 32;
 constexpr int kComboHeight = 38;
 constexpr int kGap = 16;
-constexpr int kDefaultPictureHeight = 330;
 
 }  // namespace
 
 void SettingsPage::Build(MTabLayout& page) {
   m_page = &page;
-  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPanelColour);
+  if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPagePanelColour);
   if (auto* title = MakeControl<MText>(page, "MText", kIdTitle, 150)) {
     title->SetFont("", 18, 1);
     title->SetAlignment(kTextLeft, kTextVCenter);
@@ -114,7 +112,7 @@ void SettingsPage::Layout(const CRect& page) {
   y += kButtonHeight;
 
   // The picture in the middle of the height that is left.
-  const int height = m_layout.height > 0 ? m_layout.height : kDefaultPictureHeight;
+  const int height = KeyboardPictureHeight(m_layout);
   const int top = std::max(y + 24, y + (inner.bottom - y - height) / 2);
   Place(p, kIdKeyboard, CRect(inner.left, top, inner.right, std::min(inner.bottom, top + height)));
 }

@@ -6,24 +6,17 @@ set -u
 clavio=$1
 for tool in Xvfb xdotool import compare; do command -v "$tool" >/dev/null || exit 77; done
 work=$(mktemp -d)
-# Xvfb picks a free display itself and names it, so a server left over by
-# another run can never be mistaken for this one.
-Xvfb -displayfd 3 -screen 0 1400x900x24 -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
 first=""
+xvfb=""
 cleanup() {
   [ -n "$first" ] && kill -9 "$first" 2>/dev/null
-  kill -9 "$xvfb" 2>/dev/null
-  wait "$xvfb" $first 2>/dev/null
+  [ -n "$xvfb" ] && kill -9 "$xvfb" 2>/dev/null
+  wait $xvfb $first 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-display=:$(head -n1 "$work/display")
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
 export DISPLAY=$display SDL_VIDEODRIVER=x11 DBUS_SESSION_BUS_ADDRESS=disabled: LANG=en_US.UTF-8
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -5,24 +5,17 @@ set -u
 command -v Xvfb >/dev/null || exit 77
 command -v xwininfo >/dev/null || exit 77
 work=$(mktemp -d)
-# Xvfb picks a free display itself and names it, so a server left over by
-# another run can never be mistaken for this one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
 gallery=""
+xvfb=""
 cleanup() {
   [ -n "$gallery" ] && kill -9 "$gallery" 2>/dev/null
-  kill -9 "$xvfb" 2>/dev/null
-  wait "$xvfb" $gallery 2>/dev/null
+  [ -n "$xvfb" ] && kill -9 "$xvfb" 2>/dev/null
+  wait $xvfb $gallery 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-display=:$(head -n1 "$work/display")
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" || exit 1
 DISPLAY=$display SDL_VIDEODRIVER=x11 DBUS_SESSION_BUS_ADDRESS=disabled: "$1" &
 gallery=$!
 for _ in $(seq 100); do

@@ -302,6 +302,20 @@ bool DomainScreenshot(DomainGalleryDlg& dialog, const char* path) {
   return frame.SaveToPng(path);
 }
 
+// Writes the picture when one is asked for, else runs the window; the
+// program's exit code.
+template <class Dialog>
+int ShowOrShoot(Dialog& dialog, const char* screenshot, bool (*shoot)(Dialog&, const char*)) {
+  if (screenshot) {
+    if (shoot(dialog, screenshot)) return 0;
+    std::fprintf(stderr, "velaui-gallery: cannot write %s\n", screenshot);
+    return 1;
+  }
+  dialog.CenterWindow();
+  dialog.ShowModal(SW_SHOW);
+  return 0;
+}
+
 // The folder of this program, where the build puts layouts/ and skins/.
 std::string ProgramFolder(const char* argv0) {
   char path[4096];
@@ -321,16 +335,7 @@ int RunDomainGallery(const char* screenshot, const char* argv0) {
     std::fprintf(stderr, "velaui-gallery: a domain control or the keyboard layout is missing\n");
     return 1;
   }
-  if (screenshot) {
-    if (!DomainScreenshot(dialog, screenshot)) {
-      std::fprintf(stderr, "velaui-gallery: cannot write %s\n", screenshot);
-      return 1;
-    }
-    return 0;
-  }
-  dialog.CenterWindow();
-  dialog.ShowModal(SW_SHOW);
-  return 0;
+  return ShowOrShoot(dialog, screenshot, DomainScreenshot);
 }
 
 }  // namespace
@@ -359,14 +364,5 @@ int main(int argc, char** argv) {
   }
   dialog.SetMessage("Profile saved · 配置已保存", CRect(), kMsgInfo);
 
-  if (screenshot) {
-    if (!Screenshot(dialog, screenshot)) {
-      std::fprintf(stderr, "velaui-gallery: cannot write %s\n", screenshot);
-      return 1;
-    }
-    return 0;
-  }
-  dialog.CenterWindow();
-  dialog.ShowModal(SW_SHOW);
-  return 0;
+  return ShowOrShoot(dialog, screenshot, Screenshot);
 }
