@@ -160,7 +160,12 @@ int DataStore::AddProfile(const Profile& profile) {
 
 bool DataStore::DeleteProfile(int id) {
   StoreLock lock(&m_lock);
-  return Write(*this, "DELETE FROM t_profile_data WHERE profile = ?", id);
+  // The profile's keys go with it: SQLite hands the highest row id out
+  // again, so keys left behind would reappear on the next new profile.
+  return Atomically(*this, [&] {
+    return Write(*this, "DELETE FROM t_profile_data WHERE profile = ?", id) &&
+           Write(*this, "DELETE FROM t_key_macro_data WHERE profile = ?", id);
+  });
 }
 
 bool DataStore::RenameProfile(int id, const std::string& name) {

@@ -36,6 +36,17 @@ KeyAssignment Key(int profile, int keyCode, int type, int value, int value2 = 0)
   return {.profile = profile, .key_code = keyCode, .macro_type = type, .macro_value = value, .macro_value2 = value2};
 }
 
+TEST_F(OperationsTest, DeleteProfile_TakesItsKeysAlong) {
+  ASSERT_EQ(m_store.AddProfile({.name = "One"}), 1);
+  ASSERT_EQ(m_store.AddProfile({.name = "Two"}), 2);
+  ASSERT_GT(m_store.SaveKeyAssignment(Key(1, 4, 1, 1)), 0);
+  ASSERT_GT(m_store.SaveKeyAssignment(Key(2, 5, 1, 1)), 0);
+  ASSERT_GT(m_store.SaveKeyAssignment(Key(2, 6, 2, 7)), 0);
+
+  ASSERT_TRUE(m_store.DeleteProfile(2));
+  EXPECT_EQ(QueryRows(m_store, "SELECT profile, key_code FROM t_key_macro_data"), (Rows{{"1", "4"}}));
+}
+
 TEST_F(OperationsTest, SaveKeyAssignment_KeepsAtMostOneRowPerKey) {
   struct Case {
     const char* what;
