@@ -244,3 +244,10 @@ int LinuxToMouseBit(int linuxCode) {
   const KeyCodeEntry* e = FindByLinuxCode(linuxCode);
   return e ? e->mouseBit : -1;
 }
+
+std::vector<platform::InputCode> InputCodesOfKeyTable() {
+  std::vector<platform::InputCode> codes;
+  codes.reserve(std::size(kTable));
+  for (const KeyCodeEntry& e : kTable) codes.push_back({e.keyCode, e.consumerUsage, e.mouseBit, e.linuxCode});
+  return codes;
+}

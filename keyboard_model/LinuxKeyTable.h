@@ -1,6 +1,9 @@
 #pragma once
 
 #include <span>
+#include <vector>
+
+#include "platform/InputCodes.h"
 
 // The keys the program deals with, related across the three numberings it
 // meets: its key codes (HID keyboard usages and its own codes, KeyCodes.h),
@@ -46,3 +49,7 @@ int ConsumerUsageToLinux(int usage);
 int LinuxToConsumerUsage(int linuxCode);
 int MouseBitToLinux(int bit);
 int LinuxToMouseBit(int linuxCode);
+
+// Every row as the Linux input devices take it (the key filter and the
+// virtual device, which know no table of their own), in the table's order.
+std::vector<platform::InputCode> InputCodesOfKeyTable();
