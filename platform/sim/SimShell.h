@@ -8,7 +8,8 @@
 
 namespace platform::sim {
 
-// Records the addresses it was asked to open.
+// Records the addresses it was asked to open and the programs it was asked
+// to start.
 class SimShell : public Shell {
  public:
   bool Open(const std::string& address) override {
@@ -20,10 +21,20 @@ class SimShell : public Shell {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_opened;
   }
+  bool Start(const std::string& program) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_started.push_back(program);
+    return !program.empty();
+  }
+  std::vector<std::string> Started() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_started;
+  }
 
  private:
   mutable std::mutex m_lock;
   std::vector<std::string> m_opened;
+  std::vector<std::string> m_started;
 };
 
 }  // namespace platform::sim
