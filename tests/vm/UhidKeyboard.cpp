@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -233,6 +234,42 @@ void UhidKeyboard::Record(int interfaceNumber, FrameKind kind, const uint8_t* da
   frame.bytes.assign(data, data + length);
   frame.accepted = accepted;
   m_frames.push_back(std::move(frame));
+}
+
+bool UhidKeyboard::SendInput(int interfaceNumber, const std::vector<uint8_t>& report) {
+  for (const Interface& interface : m_interfaces) {
+    if (interface.number != interfaceNumber) continue;
+    uhid_event input{};
+    input.type = UHID_INPUT2;
+    input.u.input2.size = static_cast<uint16_t>(std::min<size_t>(report.size(), UHID_DATA_MAX));
+    std::copy_n(report.begin(), input.u.input2.size, input.u.input2.data);
+    return Send(interface.fd, input);
+  }
+  return false;
+}
+
+bool UhidKeyboard::SendKeys(uint8_t modifiers, const std::vector<uint8_t>& usages) {
+  if (usages.size() > 6) return false;
+  std::vector<uint8_t> report = {modifiers, 0, 0, 0, 0, 0, 0, 0};
+  std::copy(usages.begin(), usages.end(), report.begin() + 2);
+  return SendInput(0, report);
+}
+
+bool UhidKeyboard::SendConsumer(uint16_t usage) {
+  return SendInput(1, {0x01, static_cast<uint8_t>(usage & 0xFF), static_cast<uint8_t>(usage >> 8)});
+}
+
+bool UhidKeyboard::WaitForLeds(uint8_t leds, std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(m_lock);
+  return m_framesChanged.wait_for(lock, timeout, [&] {
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
+      // The boot keyboard's light report has no report id: one byte.
+      if (frame->interfaceNumber == 0 && frame->kind == FrameKind::kOutput && frame->bytes.size() == 1) {
+        return frame->bytes[0] == leds;
+      }
+    }
+    return false;
+  });
 }
 
 std::string UhidKeyboard::HidrawNode(int interfaceNumber) const {

@@ -19,7 +19,9 @@
 //
 // Every report the kernel delivers is recorded and handed to the same
 // firmware logic the simulated keyboard runs (KeyboardFirmware), which also
-// answers feature reads. A thread of its own serves the devices while they
+// answers feature reads. Keys are pressed through input reports on the boot
+// keyboard and consumer interfaces, and the lights the system sets arrive
+// as output reports on the boot keyboard's. A thread of its own serves the devices while they
 // exist; the firmware's state lives as long as the object.
 class UhidKeyboard {
  public:
@@ -35,6 +37,17 @@ class UhidKeyboard {
   // Destroys the devices at once, as pulling the cable does: the kernel
   // fails every later request on their open hidraw nodes.
   void Unplug();
+
+  // Sends the boot keyboard's input report (interface 0): the modifier
+  // bits (bit 0 Left Ctrl … bit 7 Right GUI) and up to six held keyboard
+  // usages. False when the kernel does not take it.
+  bool SendKeys(uint8_t modifiers, const std::vector<uint8_t>& usages);
+  // Sends the consumer control's input report (interface 1): the consumer
+  // usage held, 0 for none.
+  bool SendConsumer(uint16_t usage);
+  // Waits until the last light report on the boot keyboard is `leds`
+  // (bit 0 Num Lock, 1 Caps Lock, 2 Scroll Lock); false on timeout.
+  bool WaitForLeds(uint8_t leds, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
   uint16_t ProductId() const { return m_productId; }
   // "/dev/hidrawN" of an interface while plugged; empty otherwise.
@@ -63,6 +76,7 @@ class UhidKeyboard {
     std::string node;
   };
 
+  bool SendInput(int interfaceNumber, const std::vector<uint8_t>& report);
   void Serve();
   void Handle(int interfaceNumber, int fd);
   // Called with m_lock held.
