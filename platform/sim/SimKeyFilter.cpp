@@ -145,4 +145,9 @@ bool SimKeyFilter::WaitUntilDrained(std::chrono::milliseconds limit) const {
   return m_changed.wait_for(guard, limit, [&] { return m_events.empty() && m_waitingReaders > 0; });
 }
 
+bool SimKeyFilter::WaitUntilRead(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> guard(m_lock);
+  return m_changed.wait_for(guard, limit, [&] { return m_events.empty(); });
+}
+
 }  // namespace platform::sim

@@ -65,6 +65,8 @@ class SimKeyFilter : public KeyFilterDevice {
   // when that did not happen within `limit` (a guard against a hang, not a
   // measure of speed).
   bool WaitUntilDrained(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Waits until every queued event was read, whatever the reader does next.
+  bool WaitUntilRead(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
  private:
   bool ReadEvent(std::span<uint8_t> output);

@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "keyboard_model/KeyCodes.h"
@@ -38,6 +40,30 @@ class LoggingShell : public platform::Shell {
 
  private:
   std::function<void(const std::string&)> m_log;
+};
+
+// The filter as the client sees it. `beforeCancel` runs once, when the
+// client begins to stop its monitor and before the monitor's read ends: a
+// key pressed there is one the old table still performs.
+class HookedFilter : public platform::KeyFilterDevice {
+ public:
+  explicit HookedFilter(SimKeyFilter& filter) : m_filter(filter) {}
+  bool Open() override { return m_filter.Open(); }
+  void Close() override { m_filter.Close(); }
+  bool IsOpen() const override { return m_filter.IsOpen(); }
+  std::string LastError() const override { return m_filter.LastError(); }
+  bool Request(uint32_t code, std::span<const uint8_t> input, std::span<uint8_t> output) override {
+    return m_filter.Request(code, input, output);
+  }
+  void CancelReads(bool cancelled) override {
+    if (cancelled && beforeCancel) std::exchange(beforeCancel, {})();
+    m_filter.CancelReads(cancelled);
+  }
+
+  std::function<void()> beforeCancel;
+
+ private:
+  SimKeyFilter& m_filter;
 };
 
 // Everything the remapper touches, simulated, writing what it sees into one
@@ -98,7 +124,8 @@ struct Rig {
   SimKeyFilter filter;
   SimVirtualDevice device;
   LoggingShell shell{[this](const std::string& line) { Log(line); }};
-  KeyFilterClient client{filter, clock};
+  HookedFilter hooked{filter};
+  KeyFilterClient client{hooked, clock};
   VHidev vhidev{device};
   KeyRemapper remapper{client, vhidev, shell, clock};
 };
@@ -282,6 +309,25 @@ TEST(KeyRemapper, SwitchingProfilesWhileRemappedKeysAreHeldLeavesNothingHeldAndL
   rig.Key(32, true);
   EXPECT_EQ(rig.TakeLog(), (Lines{"key 06 down"}));
   EXPECT_EQ(rig.filter.PassedKeys(), (std::vector<SimKeyFilter::PassedKey>{{32, true}}));
+}
+
+TEST(KeyRemapper, AKeyPerformedWhileTheTableChangesIsReleasedWithTheOldTable) {
+  Rig rig;
+  ASSERT_TRUE(rig.remapper.Open());
+  rig.Apply({Row(30, kFunctionKey, 0x05), Row(32, kFunctionKey, 0x07)});
+  ASSERT_TRUE(rig.filter.WaitUntilDrained()) << "the monitor waits in a read";
+  // The monitor takes the key before its read is ended, so it performs it
+  // with the old table while the new one is on its way.
+  rig.hooked.beforeCancel = [&] {
+    rig.filter.PressKey(32, true);
+    EXPECT_TRUE(rig.filter.WaitUntilRead());
+  };
+  rig.Apply({Row(30, kFunctionKey, 0x06)});
+  EXPECT_EQ(rig.TakeLog(), (Lines{"key 07 down", "key 07 up"}));
+  EXPECT_TRUE(rig.HoldsNothing());
+  // Its release means nothing in the new table; nothing was left to release.
+  EXPECT_TRUE(rig.Key(32, false));
+  EXPECT_TRUE(rig.TakeLog().empty());
 }
 
 TEST(KeyRemapper, ShutdownReleasesEverythingAndClearsTheFiltersTableOnce) {
