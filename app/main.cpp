@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MDC.h"
 #include "Manager.h"
@@ -16,17 +20,26 @@
 #include "app/ProgramFolders.h"
 #include "app/Startup.h"
 #include "device/DeviceLink.h"
+#include "keyboard_model/LinuxKeyTable.h"
+#include "main_window/DemoKeyLine.h"
 #include "main_window/KeyboardDlg.h"
+#include "main_window/PageBuilder.h"
 #include "platform/Clock.h"
 #include "platform/linux/FileSettingsStore.h"
 #include "platform/linux/HidapiBackend.h"
+#include "platform/linux/EvdevKeyFilter.h"
 #include "platform/linux/LinuxUserEnvironment.h"
+#include "platform/linux/PkexecAccessSetup.h"
 #include "platform/linux/SocketSingleInstance.h"
 #include "platform/linux/UdevHotplugMonitor.h"
+#include "platform/linux/UinputVirtualDevice.h"
 #include "platform/linux/XdgShell.h"
+#include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimHotplugMonitor.h"
+#include "platform/sim/SimKeyFilter.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimSingleInstance.h"
+#include "platform/sim/SimVirtualDevice.h"
 
 namespace {
 
@@ -73,6 +86,52 @@ void PlugDemoKeyboard(KeyboardDlg& window, platform::sim::SimKeyboard& keyboard,
   }
 }
 
+// The demo keyboard: keys typed into the window are pressed on the simulated
+// keyboard, and what reaches the computer for them (the key itself, or the
+// function a remapped key performs) shows in the caption bar.
+class DemoKeys {
+ public:
+  DemoKeys(platform::sim::SimKeyFilter& filter, platform::sim::SimVirtualDevice& device) : m_filter(filter) {
+    filter.SetPassThroughObserver([this](int keyCode, bool pressed) {
+      m_line.SystemKey(keyCode, pressed);
+      Show();
+    });
+    device.SetObserver([this](const platform::sim::SimInput& input) {
+      switch (input.kind) {
+        case platform::sim::SimInput::kKey: m_line.VirtualKey(input.code, input.pressed); break;
+        case platform::sim::SimInput::kMouseButton: m_line.VirtualButton(input.code, input.pressed); break;
+        case platform::sim::SimInput::kConsumer: m_line.VirtualConsumer(input.code, input.pressed); break;
+      }
+      Show();
+    });
+  }
+  ~DemoKeys() { Detach(nullptr); }
+
+  std::function<void(int, bool)> Keyboard() {
+    return [this](int keyCode, bool pressed) {
+      if (pressed) m_line.KeyPressed(keyCode);
+      m_filter.PressKey(keyCode, pressed);
+      Show();
+    };
+  }
+  void Detach(KeyboardDlg* window) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_window = window;
+  }
+  void Attach(KeyboardDlg* window) { Detach(window); }
+
+ private:
+  void Show() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_window) m_window->ShowDemoLine(m_line.Text(DialogText(1104)));
+  }
+
+  platform::sim::SimKeyFilter& m_filter;
+  DemoKeyLine m_line;
+  std::mutex m_lock;
+  KeyboardDlg* m_window = nullptr;
+};
+
 bool WriteScreenshot(KeyboardDlg& window, const Options& options) {
   window.Settle();
   window.SelectTab(options.page);
@@ -107,10 +166,31 @@ int main(int argc, char** argv) {
   platform::HotplugMonitor& hotplug =
       options.demo ? static_cast<platform::HotplugMonitor&>(simulatedHotplug) : udev;
   platform::XdgShell shell;
+  // Remapped keys: the keyboard's own input devices filtered through evdev
+  // and performed on a uinput device; simulated in the demo.
+  const std::vector<platform::InputCode> inputCodes = InputCodesOfKeyTable();
+  // The window tells the filter its keyboards once it has read the catalogue.
+  platform::EvdevKeyFilter evdevFilter(inputCodes, {});
+  platform::UinputVirtualDevice uinputDevice(inputCodes);
+  platform::sim::SimKeyFilter simulatedFilter;
+  platform::sim::SimVirtualDevice simulatedDevice;
+  platform::sim::SimAccessSetup simulatedSetup;
+  platform::KeyFilterDevice& filter =
+      options.demo ? static_cast<platform::KeyFilterDevice&>(simulatedFilter) : evdevFilter;
+  platform::VirtualHidDevice& virtualDevice =
+      options.demo ? static_cast<platform::VirtualHidDevice&>(simulatedDevice) : uinputDevice;
+  DemoKeys demoKeys(simulatedFilter, simulatedDevice);
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
-    KeyboardDlg window({link, hotplug, instance, shell, options.screenshot == nullptr});
+    platform::PkexecAccessSetup pkexecSetup(GetProgramFolderWithSlash() + "clavio-setup");
+    platform::AccessSetup& setup =
+        options.demo ? static_cast<platform::AccessSetup&>(simulatedSetup) : pkexecSetup;
+    MainWindowServices services{link,    hotplug,       instance, shell, filter, virtualDevice,
+                                setup,   platform::SystemClock(), options.screenshot == nullptr};
+    if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
+    KeyboardDlg window(services);
+    demoKeys.Attach(&window);
     if (!window.Open()) {
       std::fprintf(stderr, "Clavio: no window can be opened here (no display? try --screenshot FILE)\n");
       failed = true;
@@ -124,6 +204,7 @@ int main(int argc, char** argv) {
       window.ShowModal(SW_SHOW);
     }
     window.Shutdown();
+    demoKeys.Detach(nullptr);
     window.DestroyWindow();
   });
   if (result == 0) std::printf("%s is already running; it was asked to come to the front.\n",

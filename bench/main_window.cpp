@@ -22,11 +22,14 @@
 #include "base/Folders.h"
 #include "device/DeviceLink.h"
 #include "main_window/KeyboardDlg.h"
+#include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimHotplugMonitor.h"
+#include "platform/sim/SimKeyFilter.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
+#include "platform/sim/SimVirtualDevice.h"
 #include "storage/DataStore.h"
 
 namespace {
@@ -57,7 +60,7 @@ struct Demo {
     SetDataFolder(data.string());
     SetLanguageId(1033);
     link.SetBackend(&keyboard, &clock);
-    window = std::make_unique<KeyboardDlg>(MainWindowServices{link, hotplug, instance, shell, false});
+    window = std::make_unique<KeyboardDlg>(MainWindowServices{link, hotplug, instance, shell, filter, device, setup, clock, false});
     if (!window->Open()) return "the main window cannot be created";
     if (window->Config().Modes().empty()) return "no keyboard model in the configuration";
     const auto& mode = window->Config().Modes().front();
@@ -87,6 +90,9 @@ struct Demo {
   platform::sim::SimHotplugMonitor hotplug;
   platform::sim::SimSingleInstance instance{platform::sim::SimSingleInstance::NewRegistry()};
   platform::sim::SimShell shell;
+  platform::sim::SimKeyFilter filter;
+  platform::sim::SimVirtualDevice device;
+  platform::sim::SimAccessSetup setup;
   DeviceLink link;
   std::unique_ptr<KeyboardDlg> window;
 };

@@ -18,7 +18,7 @@ enum FrameControl : unsigned {
   kIdPageIcon = 40,
   kIdClose = 41,
   kIdMinimise = 42,
-  kIdUnused43 = 43,
+  kIdDemoLine = 43,  // demo mode: what the simulated keyboard last produced
   kIdWeb = 44,
   kIdWeb2 = 45,
   kIdBattery = 46,

@@ -13,7 +13,6 @@
 #include "main_window/KeyboardDlg.h"
 #include "main_window/ModelKeyboard.h"
 #include "main_window/PageBuilder.h"
-#include "storage/DataStore.h"
 
 namespace {
 
@@ -22,6 +21,11 @@ constexpr UINT kIdProfileArea = 65;
 constexpr UINT kIdProfileList = 66;
 constexpr UINT kIdKeyboard = 67;
 constexpr UINT kIdChooser = 69;
+constexpr UINT kIdAddProfile = 60;
+constexpr UINT kIdDeleteProfile = 61;
+constexpr UINT kIdRenameProfile = 62;
+// The chooser's "assign the checked item" request, which any control may send.
+constexpr UINT kAssignCheckedItem = 1825;
 
 // The profile buttons in bar order, with their pictures and tooltips.
 struct ProfileButton {
@@ -68,6 +72,26 @@ void KeyPage::Build(MTabLayout& page) {
     chooser->SetFontWidth(10);
     chooser->InitItemInfo();
   }
+  auto* keyboard = static_cast<KeyboardCtrl*>(page.GetControl(kIdKeyboard));
+  m_keys.Attach(keyboard, static_cast<KeyFuncControl*>(page.GetControl(kIdChooser)));
+  m_profiles.Attach(static_cast<DListBox*>(page.GetControl(kIdProfileList)), keyboard);
+}
+
+LRESULT KeyPage::OnControl(UINT id, UINT code, WPARAM, LPARAM lParam) {
+  switch (id) {
+    case kIdAddProfile: m_profiles.AddProfileClicked(); return 1;
+    case kIdDeleteProfile: m_profiles.DeleteProfileClicked(); return 1;
+    case kIdRenameProfile: m_profiles.RenameProfileClicked(); return 1;
+    case kIdProfileList: m_profiles.ProfileListNotified(code, lParam); return 1;
+    case kIdKeyboard: m_keys.OnKeyboardKeyClick(code); return 1;
+    default: break;
+  }
+  // The chooser, and any control that asks for the chooser's item.
+  if (id == kIdChooser || code == kAssignCheckedItem) {
+    m_keys.OnKeyFunctionChosen();
+    return 1;
+  }
+  return 0;
 }
 
 void KeyPage::Reload() {
@@ -75,26 +99,7 @@ void KeyPage::Reload() {
     ShowModelKeyboard(m_window, *keyboard, kKeyPage, m_layout);
     m_shownModel = m_window.Config().Model().deviceType;
   }
-  ShowProfiles();
-}
-
-void KeyPage::ShowProfiles() {
-  auto* list = static_cast<DListBox*>(m_page ? m_page->GetControl(kIdProfileList) : nullptr);
-  if (!list) return;
-  std::vector<Profile> profiles;
-  if (GetDataStore().IsStoreOpen()) GetDataStore().GetProfiles(profiles);
-  list->DeleteAllItems();
-  int selected = 0;
-  for (const Profile& profile : profiles) {
-    const int row = list->AddString(profile.name, static_cast<long>(profile.id), 0);
-    if (profile.status == 1) selected = row;
-  }
-  // A database without profiles gets its first ones when the profile list
-  // is loaded for real; until then the page shows the names they will have.
-  if (profiles.empty()) {
-    for (int n = 1; n <= 3; ++n) list->AddString(DialogText(65) + " " + std::to_string(n), 0L, 0);
-  }
-  list->SetCurSel(selected);
+  m_profiles.LoadProfileList();
 }
 
 void KeyPage::Layout(const CRect& page) {
@@ -153,5 +158,7 @@ void KeyPage::RefreshTexts() {
   if (auto* chooser = static_cast<KeyFuncControl*>(m_page->GetControl(kIdChooser))) {
     for (const MediaKey& media : MediaKeys()) chooser->SetItemDesc(media.code, DialogText(media.textId));
   }
-  ShowProfiles();
+  // Names and tips are shown in the new language.
+  m_profiles.RefreshNames();
+  m_keys.RefreshKeyMarks(m_keys.Profile());
 }

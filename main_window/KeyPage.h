@@ -1,7 +1,9 @@
 #pragma once
 
 #include "keyboard_model/KeyboardLayout.h"
+#include "main_window/KeyAssigner.h"
 #include "main_window/PageHandler.h"
+#include "main_window/ProfilePanel.h"
 
 class KeyboardCtrl;
 class MTabLayout;
@@ -11,15 +13,26 @@ class MTabLayout;
 // them.
 class KeyPage : public PageHandler {
  public:
-  using PageHandler::PageHandler;
+  explicit KeyPage(KeyboardDlg& window) : PageHandler(window), m_keys(window), m_profiles(window, m_keys) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
+  LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
   void Reload() override;
 
+  // The key menu's choice (window message 1825).
+  void OnKeyMenuResult(UINT entry) { m_keys.OnKeyMenuResult(entry); }
+  // The profile whose keys are marked and applied.
+  int CurrentProfile() const { return m_keys.Profile(); }
+  // A switch-profile key was pressed.
+  void SwitchToProfile(int id) { m_profiles.SwitchTo(id); }
+  KeyAssigner& Keys() { return m_keys; }
+
  private:
-  void ShowProfiles();
   CSize ChooserSize();
+
+  KeyAssigner m_keys;
+  ProfilePanel m_profiles;
 
   MTabLayout* m_page = nullptr;
   KeyboardLayout m_layout;

@@ -12,16 +12,25 @@
 #include "app/ProgramFolders.h"
 #include "device/CommandSet.h"
 #include "device/DeviceLink.h"
+#include "keyboard_model/LinuxKeyTable.h"
 #include "keyboard_model/ModelState.h"
 #include "main_window/ControlIds.h"
 #include "main_window/Dispatch.h"
 #include "main_window/KeyPage.h"
 #include "main_window/LightingPage.h"
 #include "main_window/MacroPage.h"
+#include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/SettingsPage.h"
+#include "main_window/UserPrompts.h"
 #include "main_window/WindowCloser.h"
+#include "keys/KeyFilterClient.h"
+#include "keys/KeyRemapper.h"
+#include "keys/VHidev.h"
+#include "platform/AccessSetup.h"
 #include "platform/HotplugMonitor.h"
+#include "platform/KeyFilterDevice.h"
+#include "platform/VirtualHidDevice.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "storage/DataStore.h"
@@ -29,6 +38,11 @@
 namespace {
 
 constexpr COLORREF kBorderColour = 0x555028;
+
+// The messages about remapping when its devices are out of reach.
+constexpr int kRemapTitleText = 1101;
+constexpr int kAskSetupText = 1102;
+constexpr int kRemapOffText = 1103;
 constexpr int kTabBarWidth = 78;
 
 // The tabs in bar order: id, caption text, icon, page control id, page title
@@ -78,6 +92,14 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
       m_configuration(GetProgramFolder(), *this, services.link.Catalogue(),
                       [](const std::string& model) { return GetDataStore().OpenStore(GetDataFolder(), model); }),
       m_worker(*this) {
+  m_vhidev = std::make_unique<VHidev>(services.virtualDevice);
+  m_filterClient = std::make_unique<KeyFilterClient>(services.filter, services.clock);
+  m_remapper = std::make_unique<KeyRemapper>(*m_filterClient, *m_vhidev, services.shell, services.clock);
+  // A switch-profile key is heard on the filter's thread; the switch itself
+  // is the window's.
+  m_remapper->SetProfileSwitchHandler([this](int profile) {
+    RunOnWindowThread([this, profile] { m_keyPage->SwitchToProfile(profile); });
+  });
   m_keyPage = std::make_unique<KeyPage>(*this);
   m_macroPage = std::make_unique<MacroPage>(*this);
   m_lightPage = std::make_unique<LightingPage>(*this);
@@ -106,6 +128,8 @@ int KeyboardDlg::OnInitDialog() {
     });
   });
   SetMTimer(10);
+  // Asking about access waits for the window to be on the screen.
+  if (!m_remappingAvailable && m_services.runWorkerThread) RunOnWindowThread([this] { StartRemapping(); });
   m_worker.PushCommand(kStartupCommand);
   m_worker.PushCommand(kFirstRefreshCommand);
   if (m_services.runWorkerThread) m_worker.Start();
@@ -122,7 +146,68 @@ void KeyboardDlg::Shutdown() {
     std::lock_guard<std::mutex> guard(m_workLock);
     m_work.clear();
   }
+  // Nothing stays held and no keyboard stays grabbed once the window goes.
+  m_remapper->Shutdown();
+  m_filterClient->CloseFilter();
+  m_services.filter.Close();
+  m_services.virtualDevice.Close();
   m_services.link.CloseAll();
+}
+
+// ---------------------------------------------------------------- remapping
+
+UserPrompts& KeyboardDlg::Prompts() { return m_services.prompts ? *m_services.prompts : WindowPrompts(); }
+
+void KeyboardDlg::ApplyKeyTable() {
+  std::vector<KeyAssignment> rows;
+  GetDataStore().GetKeyAssignments(m_keyPage->CurrentProfile(), 0, rows);
+  m_remapper->ApplyKeyTable(rows, [](int id, KeyOtherData& out) {
+    int type = -1;
+    GetDataStore().GetKeyOtherData(id, out.macro_desc, out.param, type);
+    if (type < 0) return false;
+    out.macro_value = id;
+    out.type = type;
+    return true;
+  });
+}
+
+bool KeyboardDlg::PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!m_services.demoKeyboard || m_currentTab != kTabKeys) return false;
+  const bool pressed = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  // The simulated keyboard repeats nothing; a held key is one press.
+  if (pressed && (lParam & (LPARAM{1} << 30))) return true;
+  const int keyCode = LinuxToKeyCode(VirtualKeyToLinux(static_cast<int>(wParam)));
+  if (keyCode <= 0) return false;
+  m_services.demoKeyboard(keyCode, pressed);
+  return true;
+}
+
+void KeyboardDlg::ShowDemoLine(const std::string& text) {
+  RunOnWindowThread([this, text] {
+    if (auto* line = static_cast<MText*>(GetControl(kIdDemoLine))) {
+      line->SetTitle(text);
+      line->UpdateControl(1, 0);
+    }
+  });
+}
+
+void KeyboardDlg::StartRemapping() {
+  if (m_remappingAvailable) return;
+  if (m_remapper->Open()) {
+    m_remappingAvailable = true;
+    ApplyKeyTable();
+    return;
+  }
+  const std::string title = DialogText(kRemapTitleText);
+  if (Prompts().Message(GetSafeHwnd(), title, DialogText(kAskSetupText), CUIMessageBox::kOkCancel) != 1) return;
+  const bool setUp = m_services.accessSetup.Run();
+  if (setUp && m_remapper->Open()) {
+    m_remappingAvailable = true;
+    ApplyKeyTable();
+    return;
+  }
+  const std::string detail = setUp ? m_remapper->MissingAccess() : m_services.accessSetup.LastError();
+  Prompts().Message(GetSafeHwnd(), title, DialogText(kRemapOffText) + "\n" + detail, CUIMessageBox::kOk);
 }
 
 // ---------------------------------------------------------------- building
@@ -137,6 +222,15 @@ void KeyboardDlg::InitUI(CRect client) {
 
   m_configuration.ReadConfiguration();
   m_state.deviceType = m_configuration.Model().deviceType;
+  // The filter looks for the catalogued keyboards, so it opens once the
+  // configuration is read, and before the pages load the profile and apply
+  // its keys. When it cannot open, the user is asked once the window shows.
+  platform::KeyFilterDevice::DeviceIds keyboards;
+  for (const CatalogueEntry& entry : m_services.link.Catalogue().Entries()) {
+    keyboards.emplace_back(static_cast<uint16_t>(entry.vendorId), static_cast<uint16_t>(entry.productId));
+  }
+  m_services.filter.SetKeyboards(keyboards);
+  m_remappingAvailable = m_remapper->Open();
   m_refresh = std::make_unique<DeviceRefresh>(m_services.link, m_configuration.Modes(), m_state, *this);
   // The pages show the model's stored data and keyboard from the start,
   // before any keyboard is found.
@@ -167,6 +261,11 @@ void KeyboardDlg::CreateFrame() {
   if (auto* pageTitle = static_cast<MText*>(CreateArea("MText", kIdPageTitle, CRect(), "", 1, 1))) {
     pageTitle->SetFont("", 22, 0);
     pageTitle->SetAlignment(kTextLeft, kTextVCenter);
+  }
+  if (auto* demo = static_cast<MText*>(CreateArea("MText", kIdDemoLine, CRect(), "", 1, 1))) {
+    demo->SetFont("", 13, 0);
+    demo->SetAlignment(kTextRight, kTextVCenter);
+    demo->SetTextColor(0xFFE0C060);
   }
   if (auto* pageIcon = static_cast<MPicture*>(CreateArea("MPicture", kIdPageIcon, CRect(), "", 1, 1))) {
     pageIcon->SetImage("logo\\logo.png", 1);
@@ -243,6 +342,7 @@ void KeyboardDlg::UISize(CRect client) {
   place(kIdTitle, CRect(W / 2 - 170, 10, W / 2 + 170, 40));
   place(kIdPageIcon, CRect(96, 9, 128, 41));
   place(kIdPageTitle, CRect(138, 5, 438, 45));
+  place(kIdDemoLine, CRect(W / 2 + 180, 10, W - 260, 40));
   place(kIdClose, CRect(W - 50, 20, W - 20, 50));
   place(kIdMinimise, CRect(W - 100, 20, W - 70, 50));
   place(kIdWeb, CRect(W - 150, 20, W - 120, 50));
@@ -340,6 +440,13 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
     case kMsgLanguageChanged: RefreshTexts(); break;
+    case kMsgKeyMenuResult: m_keyPage->OnKeyMenuResult(static_cast<UINT>(lParam)); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      if (PressDemoKey(message, wParam, lParam)) return 0;
+      break;
     default: break;
   }
   return MDialog::OnWindowMessage(message, wParam, lParam);

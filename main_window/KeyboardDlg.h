@@ -17,12 +17,21 @@
 
 class CDeviceCtrl;
 class DeviceLink;
+class KeyFilterClient;
+class KeyPage;
+class KeyRemapper;
 class MTabCtrl;
 class MTabLayout;
+class UserPrompts;
+class VHidev;
 namespace platform {
+class AccessSetup;
+class Clock;
 class HotplugMonitor;
+class KeyFilterDevice;
 class Shell;
 class SingleInstance;
+class VirtualHidDevice;
 }  // namespace platform
 
 // What the main window works with; owned by the entry point and alive for
@@ -32,8 +41,19 @@ struct MainWindowServices {
   platform::HotplugMonitor& hotplug;
   platform::SingleInstance& instance;
   platform::Shell& shell;
+  // Remapped keys: the filter that withholds them, the device that performs
+  // their functions, and the setup that gives the user access to both.
+  platform::KeyFilterDevice& filter;
+  platform::VirtualHidDevice& virtualDevice;
+  platform::AccessSetup& accessSetup;
+  platform::Clock& clock;
   // False for a still picture: the worker then runs only when asked (Settle).
   bool runWorkerThread = true;
+  // Null: the program's own message boxes, menus and dialogs.
+  UserPrompts* prompts = nullptr;
+  // Demo mode only: keys typed into the window while the key page shows are
+  // pressed on the simulated keyboard (its key codes).
+  std::function<void(int keyCode, bool pressed)> demoKeyboard = {};
 };
 
 // The program's main window: a borderless 1280 × 720 skinned dialog with a
@@ -89,6 +109,14 @@ class KeyboardDlg : public MDialog,
   void Settle(int maxSteps = 64);
 
   DeviceWorker& Worker() { return m_worker; }
+  KeyPage& Keys() { return *m_keyPage; }
+  KeyRemapper& Remapper() { return *m_remapper; }
+  UserPrompts& Prompts();
+  // Hands the current profile's assignments to the key filter.
+  void ApplyKeyTable();
+  // Whether remapped keys work (the filter and the virtual device are
+  // reachable).
+  bool IsRemappingAvailable() const { return m_remappingAvailable; }
   Configuration& Config() { return m_configuration; }
   DeviceState& State() { return m_state; }
   // Whether the window's thread has handed-over work waiting.
@@ -103,6 +131,13 @@ class KeyboardDlg : public MDialog,
   bool WantsLiveColours() override { return false; }
   void StreamLiveColours() override {}
   void PlayMacro(int macroId) override { (void)macroId; }
+  // Starts remapping; when the devices are out of reach, offers the setup
+  // and otherwise says what is missing. The rest of the program works
+  // either way.
+  void StartRemapping();
+  // Demo mode: shows what the simulated keyboard's last key produced, in the
+  // caption bar. Any thread.
+  void ShowDemoLine(const std::string& text);
 
   // --- ConfigurationView (window thread).
   void AddDevice(const std::string& name, int value1, int value2, int deviceType, bool flag) override;
@@ -127,6 +162,9 @@ class KeyboardDlg : public MDialog,
  private:
   void CreateFrame();
   void CreateHomePage();
+  // Demo mode: a key typed into the window, pressed on the simulated
+  // keyboard. False when the window handles the key as usual.
+  bool PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam);
   void PinSettingsTab();
   void OnTabChosen(int index);
   LRESULT OnDeviceSelected();
@@ -141,7 +179,12 @@ class KeyboardDlg : public MDialog,
   DeviceState m_state;
   std::unique_ptr<DeviceRefresh> m_refresh;
   DeviceWorker m_worker;
-  std::unique_ptr<PageHandler> m_keyPage, m_macroPage, m_lightPage, m_settingsPage;
+  std::unique_ptr<VHidev> m_vhidev;
+  std::unique_ptr<KeyFilterClient> m_filterClient;
+  std::unique_ptr<KeyRemapper> m_remapper;
+  bool m_remappingAvailable = false;
+  std::unique_ptr<KeyPage> m_keyPage;
+  std::unique_ptr<PageHandler> m_macroPage, m_lightPage, m_settingsPage;
   MTabLayout* m_pages[5] = {};
   int m_currentTab = 0;
   int m_statusText = 61;

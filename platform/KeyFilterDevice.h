@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -59,7 +60,14 @@ std::vector<int> KeyTableCodes(std::span<const uint8_t> table);
 
 class KeyFilterDevice {
  public:
+  using DeviceIds = std::vector<std::pair<uint16_t, uint16_t>>;  // vendor, product
+
   virtual ~KeyFilterDevice() = default;
+
+  // The keyboards whose keys the filter may withhold (their vendor and
+  // product ids); no other keyboard is touched. Told before Open, once the
+  // program knows its catalogue.
+  virtual void SetKeyboards(const DeviceIds& keyboards) { (void)keyboards; }
 
   // Makes the filter reachable. False when it is not; LastError then says
   // what is missing in words a user can act on. Opening an open filter

@@ -12,13 +12,41 @@
 #include "base/Folders.h"
 #include "device/DeviceLink.h"
 #include "main_window/KeyboardDlg.h"
+#include "main_window/UserPrompts.h"
+#include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimHotplugMonitor.h"
+#include "platform/sim/SimKeyFilter.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
+#include "platform/sim/SimVirtualDevice.h"
 #include "storage/DataStore.h"
 #include "support/TempDir.h"
+
+// Answers the window's questions as the test says, and remembers them.
+class ScriptedPrompts : public UserPrompts {
+ public:
+  struct Asked {
+    std::string title, message;
+    int mode;
+  };
+  int Message(HWND, const std::string& title, const std::string& message, int mode) override {
+    messages.push_back({title, message, mode});
+    return messageAnswer;
+  }
+  void Menu(HWND, CPoint, UINT, const std::vector<MenuEntry>& entries) override { menus.push_back(entries); }
+  int CustomKey(HWND, int key, int profile, int mode) override {
+    customKeys.push_back({key, profile, mode});
+    return customKeyAnswer ? customKeyAnswer(key, profile, mode) : 2;
+  }
+
+  int messageAnswer = 1;
+  std::function<int(int key, int profile, int mode)> customKeyAnswer;
+  std::vector<Asked> messages;
+  std::vector<std::vector<MenuEntry>> menus;
+  std::vector<std::array<int, 3>> customKeys;
+};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -31,7 +59,8 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
     SetLanguageId(1033);
     m_link.SetBackend(&m_keyboard, &m_clock);
-    m_window = std::make_unique<KeyboardDlg>(MainWindowServices{m_link, m_hotplug, m_instance, m_shell, false});
+    m_window = std::make_unique<KeyboardDlg>(MainWindowServices{
+        m_link, m_hotplug, m_instance, m_shell, m_filter, m_device, m_setup, m_clock, false, &m_prompts});
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
   void TearDown() override {
@@ -68,6 +97,10 @@ class MainWindowTest : public ::testing::Test {
   platform::sim::SimHotplugMonitor m_hotplug;
   platform::sim::SimSingleInstance m_instance{platform::sim::SimSingleInstance::NewRegistry()};
   platform::sim::SimShell m_shell;
+  platform::sim::SimKeyFilter m_filter;
+  platform::sim::SimVirtualDevice m_device;
+  platform::sim::SimAccessSetup m_setup;
+  ScriptedPrompts m_prompts;
   DeviceLink m_link;
   std::unique_ptr<KeyboardDlg> m_window;
 };

@@ -1,0 +1,130 @@
+#include "main_window/ProfilePanel.h"
+
+#include <string>
+#include <vector>
+
+#include "DListBox.h"
+#include "KeyboardCtrl.h"
+#include "app/LanguageText.h"
+#include "main_window/KeyAssigner.h"
+#include "main_window/KeyboardDlg.h"
+#include "main_window/MessageBox.h"
+#include "main_window/PageBuilder.h"
+#include "main_window/UserPrompts.h"
+#include "profiles/ProfileList.h"
+#include "profiles/ProfileNames.h"
+#include "storage/DataStore.h"
+
+namespace {
+
+constexpr int kBaseWordText = 65;
+
+}  // namespace
+
+void ProfilePanel::Attach(DListBox* list, KeyboardCtrl* keyboard) {
+  m_list = list;
+  m_keyboard = keyboard;
+}
+
+void ProfilePanel::LoadProfileList() {
+  if (!m_list) return;
+  m_list->DeleteAllItems();
+  const ProfileListing listing = LoadProfileListing(GetDataStore(), DialogText(kBaseWordText), GetLanguageId());
+  for (const ProfileItem& item : listing.items) m_list->AddString(item.shown, static_cast<long>(item.id), 0);
+  m_list->SetCurSel(m_list->FindItemData(listing.current));
+  m_keys.SetProfile(listing.current);
+  m_keys.RefreshKeyMarks(listing.current);
+  m_window.ApplyKeyTable();
+}
+
+void ProfilePanel::RefreshNames() {
+  if (!m_list) return;
+  const std::string base = DialogText(kBaseWordText);
+  std::string stored;
+  for (int row = 0; row < m_list->GetItemCount(); ++row) {
+    if (GetDataStore().GetProfileName(static_cast<int>(m_list->GetItemData(row)), stored)) {
+      m_list->ModifyItemString(row, ProfileDisplayName(stored, GetLanguageId(), base));
+    }
+  }
+}
+
+void ProfilePanel::MakeCurrent(int id) {
+  m_keys.SetProfile(id);
+  m_keys.RefreshKeyMarks(id);
+  m_window.ApplyKeyTable();
+}
+
+void ProfilePanel::AddProfileClicked() {
+  if (!m_list) return;
+  if (m_list->GetItemCount() >= kMaxProfiles) {
+    m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kBaseWordText), DialogText(295),
+                               CUIMessageBox::kOk);
+    return;
+  }
+  std::vector<std::string> taken;
+  for (int i = 0; i < m_list->GetItemCount(); ++i) taken.push_back(m_list->GetItemText(i));
+  const std::string name = NextProfileName(taken, DialogText(kBaseWordText));
+  const int id = GetDataStore().AddProfile({.name = name});
+  if (id <= 0) return;
+  // The new profile is current while the program runs; the active mark in
+  // the database stays where it was.
+  m_list->SetCurSel(m_list->AddString(name, static_cast<long>(id), 0));
+  MakeCurrent(id);
+}
+
+void ProfilePanel::DeleteProfileClicked() {
+  if (!m_list) return;
+  const int row = m_list->GetCurSel();
+  if (m_list->GetItemCount() <= 1 || row < 0) return;
+  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(291), DialogText(290),
+                                 CUIMessageBox::kOkCancel) == 2) {
+    return;
+  }
+  if (!GetDataStore().DeleteProfile(static_cast<int>(m_list->GetItemData(row)))) return;
+  m_list->DeleteItem(row);
+  // With the first row gone, the new first row takes its place.
+  const int next = row > 0 ? row - 1 : 0;
+  m_list->SetCurSel(next);
+  MakeCurrent(static_cast<int>(m_list->GetItemData(next)));
+}
+
+void ProfilePanel::RenameProfileClicked() {
+  if (m_list) m_list->ShowEdit();
+}
+
+void ProfilePanel::ProfileListNotified(UINT code, LPARAM lParam) {
+  if (!m_list) return;
+  if (code == kNotifyEditEnded) {
+    OnRenamed(static_cast<int>(lParam));
+    return;
+  }
+  if (code != kNotifyClicked) return;
+  const int row = m_list->GetCurSel();
+  if (m_keyboard) m_keyboard->SetEnabled(row >= 0);
+  if (row < 0) return;
+  const int id = static_cast<int>(m_list->GetItemData(row));
+  GetDataStore().SetActiveProfile(id);
+  MakeCurrent(id);
+}
+
+void ProfilePanel::OnRenamed(int row) {
+  if (row < 0 || row >= m_list->GetItemCount()) return;
+  const int id = static_cast<int>(m_list->GetItemData(row));
+  const std::string name = m_list->GetItemText(row);
+  if (IsAcceptableProfileName(name)) {
+    GetDataStore().RenameProfile(id, name);
+    return;
+  }
+  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(33), DialogText(330), CUIMessageBox::kOk);
+  std::string stored;
+  GetDataStore().GetProfileName(id, stored);
+  m_list->ModifyItemString(row, stored);
+}
+
+void ProfilePanel::SwitchTo(int id) {
+  if (!m_list) return;
+  const int row = m_list->FindItemData(id);
+  if (row < 0) return;
+  m_list->SetCurSel(row);
+  ProfileListNotified(kNotifyClicked, 0);
+}

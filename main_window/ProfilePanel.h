@@ -1,0 +1,43 @@
+#pragma once
+
+#include "MTypes.h"
+
+class DListBox;
+class KeyAssigner;
+class KeyboardCtrl;
+class KeyboardDlg;
+
+// The profile list of the key page and its add, delete and rename buttons.
+// Exactly one profile is current: its keys are marked on the picture and
+// applied to the key filter. Window thread only.
+class ProfilePanel {
+ public:
+  static constexpr int kMaxProfiles = 200;
+
+  ProfilePanel(KeyboardDlg& window, KeyAssigner& keys) : m_window(window), m_keys(keys) {}
+
+  void Attach(DListBox* list, KeyboardCtrl* keyboard);
+
+  // Fills the list from the database (creating the first profiles of a new
+  // one) and makes the active profile current.
+  void LoadProfileList();
+  // Shows every name again in the current language.
+  void RefreshNames();
+  void AddProfileClicked();
+  void DeleteProfileClicked();
+  void RenameProfileClicked();
+  // The list's notifications: a row chosen (2) or renamed (29, lParam = row).
+  void ProfileListNotified(UINT code, LPARAM lParam);
+  // Makes profile `id` current as choosing it in the list would; nothing
+  // when the list has no such profile.
+  void SwitchTo(int id);
+
+ private:
+  void MakeCurrent(int id);
+  void OnRenamed(int row);
+
+  KeyboardDlg& m_window;
+  KeyAssigner& m_keys;
+  DListBox* m_list = nullptr;
+  KeyboardCtrl* m_keyboard = nullptr;
+};
