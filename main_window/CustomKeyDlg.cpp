@@ -82,12 +82,12 @@ void CustomKeyDlg::InitUI(CRect client) {
     label->SetTextColor(kWhite);
   }
   if (auto* type = static_cast<MComboBox*>(CreateControl("MComboBox", kIdType, CRect(200, 160, 400, 198), "", 1, 1))) {
-    type->SetBackImage("img_combobox.png");
+    type->SetImage("img_combobox.png", 4);
     type->AddItem(DialogText(TitleOf(m_type)), m_type);
     type->SetCurSel(0);
   }
   if (auto* choice = static_cast<MComboBox*>(CreateControl("MComboBox", kIdChoice, CRect(410, 160, 610, 198), "", 1, 1))) {
-    choice->SetBackImage("img_combobox.png");
+    choice->SetImage("img_combobox.png", 4);
   }
   // The fields of the other function kinds exist but stay hidden here.
   CreateControl("MEdit", kIdEdit, CRect(410, 210, 610, 240), "", 0, 1);

@@ -458,6 +458,9 @@ void WindowSystem::SetFocus(HWND hwnd) {
   if (old) Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_impl->focus), 0);
   if (Window* window = m_impl->Find(m_impl->focus)) {
     SDL_RaiseWindow(window->sdl);
+    // Raising asks the window manager for the keyboard; without one (a bare
+    // X server) the keyboard would stay with the window that just closed.
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(window->sdl);
     Send(m_impl->focus, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
 }
