@@ -196,7 +196,10 @@ int main(int argc, char** argv) {
       failed = true;
       return;
     }
-    if (options.demo) PlugDemoKeyboard(window, simulated, simulatedHotplug);
+    if (options.demo) {
+      PlugDemoKeyboard(window, simulated, simulatedHotplug);
+      window.ShowDemoLine(DialogText(1104) + " " + DialogText(1105));
+    }
     if (options.screenshot) {
       failed = !WriteScreenshot(window, options);
       if (failed) std::fprintf(stderr, "Clavio: cannot write %s\n", options.screenshot);
