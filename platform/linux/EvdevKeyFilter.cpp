@@ -28,9 +28,14 @@ bool IsEventNode(udev_device* device) {
 }  // namespace
 
 EvdevKeyFilter::EvdevKeyFilter(std::vector<InputCode> codes, DeviceIds keyboards)
-    : m_codes(std::move(codes)), m_keyboards(std::move(keyboards)) {}
+    : m_codes(std::move(codes)), m_nextKeyboards(std::move(keyboards)) {}
 
 EvdevKeyFilter::~EvdevKeyFilter() { Close(); }
+
+void EvdevKeyFilter::SetKeyboards(const DeviceIds& keyboards) {
+  std::lock_guard<std::mutex> lifetime(m_lifetime);
+  m_nextKeyboards = keyboards;
+}
 
 bool EvdevKeyFilter::IsCatalogued(udev_device* device) const {
   if (!IsEventNode(device)) return false;
@@ -46,6 +51,7 @@ bool EvdevKeyFilter::IsCatalogued(udev_device* device) const {
 bool EvdevKeyFilter::Open() {
   std::lock_guard<std::mutex> lifetime(m_lifetime);
   if (m_thread.joinable()) return true;
+  m_keyboards = m_nextKeyboards;
   const auto fail = [this](const std::string& error) {
     m_nodes.clear();
     FreeUdev();

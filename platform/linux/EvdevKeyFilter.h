@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/InputCodes.h"
@@ -35,17 +34,19 @@ class EvdevKeyboardNode;
 // come from any thread; a read waits for the next key event.
 class EvdevKeyFilter : public KeyFilterDevice {
  public:
-  using DeviceIds = std::vector<std::pair<uint16_t, uint16_t>>;  // vendor, product
   // Key events that arrive while this many wait unread are dropped.
   static constexpr size_t kQueueLimit = 4096;
 
   // `codes` relates Linux codes to the table's key codes; `keyboards` are
-  // the vendor and product ids of the keyboards to filter. No other
-  // keyboard is touched.
-  EvdevKeyFilter(std::vector<InputCode> codes, DeviceIds keyboards);
+  // the vendor and product ids of the keyboards to filter (SetKeyboards
+  // tells them later). No other keyboard is touched.
+  explicit EvdevKeyFilter(std::vector<InputCode> codes, DeviceIds keyboards = {});
   ~EvdevKeyFilter() override;
   EvdevKeyFilter(const EvdevKeyFilter&) = delete;
   EvdevKeyFilter& operator=(const EvdevKeyFilter&) = delete;
+
+  // Takes effect at the next Open.
+  void SetKeyboards(const DeviceIds& keyboards) override;
 
   // Needs /dev/uinput writable and the event nodes of every catalogued
   // keyboard present readable; none being present is no error.
@@ -76,9 +77,10 @@ class EvdevKeyFilter : public KeyFilterDevice {
   void FreeUdev();
 
   const std::vector<InputCode> m_codes;
-  const DeviceIds m_keyboards;
 
-  std::mutex m_lifetime;  // Open and Close
+  std::mutex m_lifetime;  // Open, Close and SetKeyboards
+  DeviceIds m_nextKeyboards;
+  DeviceIds m_keyboards;  // while open: the thread's
   std::thread m_thread;
   udev* m_udev = nullptr;
   udev_monitor* m_monitor = nullptr;

@@ -84,6 +84,8 @@ Lines WithoutRepeats(Lines lines) {
 class KernelKeyFilter : public ::testing::Test {
  protected:
   void SetUp() override {
+    // As the program does: the catalogue is known after the filter is made.
+    m_filter.SetKeyboards({{kVendor, kProduct}});
     ASSERT_TRUE(m_keyboard.Plug()) << m_keyboard.Error();
     FindKeyboardNodes();
   }
@@ -117,7 +119,7 @@ class KernelKeyFilter : public ::testing::Test {
   }
 
   UhidKeyboard m_keyboard{kVendor, kProduct};
-  EvdevKeyFilter m_filter{InputCodesOfKeyTable(), {{kVendor, kProduct}}};
+  EvdevKeyFilter m_filter{InputCodesOfKeyTable()};
   InputNode m_boot, m_consumer;
 };
 
@@ -129,11 +131,17 @@ TEST_F(KernelKeyFilter, PassesUnlistedKeysThroughClonesOfTheGrabbedNodesAndLeave
   EventReader boot(m_boot.devNode), consumer(m_consumer.devNode), otherReader(otherBoot.devNode);
   ASSERT_TRUE(m_filter.Open()) << m_filter.LastError();
 
+  // A repeat rate of the user's own, which the clones are to keep.
+  const unsigned rate[2] = {500, 40};
+  ASSERT_EQ(ioctl(boot.Fd(), EVIOCSREP, rate), 0);
   // A cleared table takes nothing yet.
   ASSERT_TRUE(Load(kClearTable));
   EXPECT_TRUE(WaitUntilNoNode(UinputNode(m_boot.name)));
   Tap(kUsageA);
-  EXPECT_EQ(boot.ReadUntil("KEY_A 0"), Tapped("KEY_A", 0x70004));
+  // The kernel passes the new rate on with the next frame.
+  Lines rateAndTap = {"REP_DELAY 500", "REP_PERIOD 40"};
+  for (const std::string& line : Tapped("KEY_A", 0x70004)) rateAndTap.push_back(line);
+  EXPECT_EQ(boot.ReadUntil("KEY_A 0"), rateAndTap);
 
   ASSERT_TRUE(Load(Table({kKeyB})));
   const InputNode bootClone = WaitForNode(UinputNode(m_boot.name));
@@ -141,6 +149,10 @@ TEST_F(KernelKeyFilter, PassesUnlistedKeysThroughClonesOfTheGrabbedNodesAndLeave
   ASSERT_FALSE(bootClone.devNode.empty());
   ASSERT_FALSE(consumerClone.devNode.empty());
   EventReader bootOut(bootClone.devNode), consumerOut(consumerClone.devNode);
+  unsigned cloneRate[2] = {};
+  ASSERT_EQ(ioctl(bootOut.Fd(), EVIOCGREP, cloneRate), 0);
+  EXPECT_EQ(cloneRate[0], rate[0]);
+  EXPECT_EQ(cloneRate[1], rate[1]);
   Tap(kUsageA);
   ASSERT_TRUE(m_keyboard.SendConsumer(kConsumerVolumeUp));
   ASSERT_TRUE(m_keyboard.SendConsumer(0));
