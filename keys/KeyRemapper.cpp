@@ -94,7 +94,8 @@ void KeyRemapper::ApplyKeyTable(const std::vector<KeyAssignment>& rows,
     auto entry = std::make_shared<TableEntry>();
     entry->row = rows[at];
     const KeyAssignment& row = entry->row;
-    entry->action = DecideKeyAction({row.macro_type, row.macro_value, row.macro_value2, row.macro_value3, row.macro_desc});
+    entry->action =
+        DecideKeyAction({row.macro_type, row.macro_value, row.macro_value2, row.macro_value3, row.macro_desc});
     if (CarriesOtherData(row.macro_type) && otherData) {
       // An imported profile names rows of the database it came from: a row
       // of another function type is not this function's (a text must never

@@ -41,7 +41,9 @@ TEST(BuildKeyTable, OneEntryPerAssignmentInTheOrderGiven) {
     std::vector<std::string> entries;
   } cases[] = {
       {"no assignment", {}, {}},
-      {"database order, not key order", Rows({0x29, 0x04, 0xAF}), {"0: 29 00 07 02", "1: 04 00 07 02", "2: AF 00 07 02"}},
+      {"database order, not key order",
+       Rows({0x29, 0x04, 0xAF}),
+       {"0: 29 00 07 02", "1: 04 00 07 02", "2: AF 00 07 02"}},
       {"both bytes of a wide code", Rows({0x1234, 0xFFFF}), {"0: 34 12 07 02", "1: FF FF 07 02"}},
       {"codes no entry can name are skipped, not left as holes", Rows({0, 4, -3, 0x10000, 5}),
        {"0: 04 00 07 02", "1: 05 00 07 02"}},
