@@ -36,6 +36,7 @@ bool DeviceWorker::ShowsWaitDialog(int command) {
 }
 
 void DeviceWorker::Step() {
+  for (int macro = 0; m_host.TakeKeyMacro(macro);) PushMacro(macro);
   int command = 0;
   bool haveCommand = false;
   {

@@ -42,6 +42,12 @@ class DeviceWorkerHost {
   virtual void StreamLiveColours() = 0;
   // Plays one software macro through the virtual device.
   virtual void PlayMacro(int macroId) = 0;
+  // The oldest macro a macro key queued since the last step; false when
+  // none waits. The worker moves them to its own queue before each step.
+  virtual bool TakeKeyMacro(int& macroId) {
+    (void)macroId;
+    return false;
+  }
 };
 
 // The device worker: one step every 16 ms on a thread of its own. A step runs

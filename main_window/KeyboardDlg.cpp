@@ -156,6 +156,8 @@ void KeyboardDlg::Shutdown() {
 
 // ---------------------------------------------------------------- remapping
 
+bool KeyboardDlg::TakeKeyMacro(int& macroId) { return m_remapper->TakeQueuedMacro(macroId); }
+
 UserPrompts& KeyboardDlg::Prompts() { return m_services.prompts ? *m_services.prompts : WindowPrompts(); }
 
 void KeyboardDlg::ApplyKeyTable() {

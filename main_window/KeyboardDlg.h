@@ -131,6 +131,7 @@ class KeyboardDlg : public MDialog,
   bool WantsLiveColours() override { return false; }
   void StreamLiveColours() override {}
   void PlayMacro(int macroId) override { (void)macroId; }
+  bool TakeKeyMacro(int& macroId) override;
   // Starts remapping; when the devices are out of reach, offers the setup
   // and otherwise says what is missing. The rest of the program works
   // either way.

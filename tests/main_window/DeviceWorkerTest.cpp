@@ -26,6 +26,14 @@ class RecordingHost : public DeviceWorkerHost {
   bool WantsLiveColours() override { return liveColours; }
   void StreamLiveColours() override { Record("live frame"); }
   void PlayMacro(int macroId) override { Record("macro " + std::to_string(macroId)); }
+  bool TakeKeyMacro(int& macroId) override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (keyMacros.empty()) return false;
+    macroId = keyMacros.front();
+    keyMacros.erase(keyMacros.begin());
+    return true;
+  }
+  std::vector<int> keyMacros;  // queued by macro keys
 
   std::vector<std::string> Take() {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -110,6 +118,16 @@ TEST(DeviceWorker, WithoutAnyOpenInterfaceIdleStepsLeaveMacrosQueued) {
   host.interfaceOpen = true;
   worker.Step();
   EXPECT_EQ(host.Take(), Lines{"macro 4"});
+}
+
+TEST(DeviceWorker, MacrosOfMacroKeysJoinTheQueueInTheirOrder) {
+  RecordingHost host;
+  DeviceWorker worker(host);
+  worker.PushMacro(1);
+  host.keyMacros = {7, 8};
+  worker.Step();
+  EXPECT_EQ(host.Take(), Lines{"macro 1"});
+  EXPECT_EQ(worker.QueuedMacros(), (std::vector<int>{7, 8}));
 }
 
 TEST(DeviceWorker, UnplugDropsWhatWasQueuedBehindItAndReplugConnectsAgain) {
