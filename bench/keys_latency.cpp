@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kRemappedKey = 30;
+constexpr auto kPause = std::chrono::microseconds(100);
 
 struct Rig {
   Rig() {
@@ -68,8 +69,12 @@ double Percentile(std::vector<int64_t> samples, double share) {
   return static_cast<double>(samples[at]);
 }
 
-// One event at a time, alternately press and release, so that each one
-// meets an idle monitor waiting in its read, as a typing hand's would.
+// One event at a time, alternately press and release, each after a pause in
+// which the monitor settles in its read, as a typing hand's keys meet it.
+// Without the pause the figure is the scheduler's hand-over between two
+// threads that block on each other back to back (about 40 µs at the median
+// on a two-core virtual machine, for a bare condition variable too), which
+// no keyboard produces.
 void BM_RemappedKeyLatency(benchmark::State& state) {
   Rig rig;
   if (!rig.ready) {
@@ -87,6 +92,7 @@ void BM_RemappedKeyLatency(benchmark::State& state) {
   for (auto _ : state) {
     samples.clear();
     for (int i = 0; i < kEvents; ++i) {
+      std::this_thread::sleep_for(kPause);
       writtenAt.store(0);
       const int64_t readable = NowNs();
       rig.filter.PressKey(kRemappedKey, i % 2 == 0);
