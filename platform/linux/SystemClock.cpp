@@ -1,3 +1,4 @@
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -18,6 +19,11 @@ class MonotonicClock : public Clock {
 
   void PauseMilliseconds(int milliseconds) override {
     if (milliseconds <= 0) return;
+    // The kernel may wake a sleeper up to its timer slack (50 µs) late; a
+    // colour frame waits six 1 ms pauses, so that slack alone would stretch
+    // it by 5 %. A thread that keeps protocol time asks for none.
+    thread_local const bool exact = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+    (void)exact;
     // An absolute deadline, so signals that interrupt the sleep do not
     // shorten or stretch the pause.
     timespec deadline {};
