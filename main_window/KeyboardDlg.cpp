@@ -12,6 +12,11 @@
 #include "app/ProgramFolders.h"
 #include "device/CommandSet.h"
 #include "device/DeviceLink.h"
+#include "device/OutputReportProtocol.h"
+#include "lighting/LightSettings.h"
+#include "lighting/LiveColourSource.h"
+#include "lighting/LiveFrame.h"
+#include "MSlider.h"
 #include "keyboard_model/LinuxKeyTable.h"
 #include "keyboard_model/ModelState.h"
 #include "main_window/ControlIds.h"
@@ -91,7 +96,8 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
     : m_services(services),
       m_configuration(GetProgramFolder(), *this, services.link.Catalogue(),
                       [](const std::string& model) { return GetDataStore().OpenStore(GetDataFolder(), model); }),
-      m_worker(*this) {
+      m_worker(*this),
+      m_lightSender(services.link) {
   m_vhidev = std::make_unique<VHidev>(services.virtualDevice);
   m_filterClient = std::make_unique<KeyFilterClient>(services.filter, services.clock);
   m_remapper = std::make_unique<KeyRemapper>(*m_filterClient, *m_vhidev, services.shell, services.clock);
@@ -558,6 +564,10 @@ void KeyboardDlg::RunCommand(int command) {
     case kArrivalCommand:
     case kRemovalCommand: m_refresh->RefreshDevices(); break;
     case kReloadPagesCommand: RunOnWindowThread([this] { ReloadPages(); }); break;
+    case kSendLightCommand:
+      m_lightSender.SendLightSettings(GetDataStore(), m_state.deviceType, m_lightPage->Controller().LayoutNumber());
+      break;
+    case kSendKeyColoursCommand: m_lightSender.SendPerKeyTable(GetDataStore(), LightPositions()); break;
     case kFirmwareCheckCommand: {
       uint16_t version = 0;
       if (ReadFirmwareVersion(m_services.link, version)) m_firmwareVersion = version;
@@ -594,7 +604,58 @@ void KeyboardDlg::SetPageTabVisible(int tab, bool visible) {
   PinSettingsTab();
 }
 
-void KeyboardDlg::SetLightSliderMaxima(int, int) {}
+void KeyboardDlg::SetLightSliderMaxima(int brightnessMax, int speedMax) {
+  MTabLayout* page = m_pages[3];
+  if (!page) return;
+  // A model file without maxima keeps the sliders' four steps.
+  if (auto* brightness = static_cast<MSlider*>(page->GetControl(75)); brightness && brightnessMax > 0) {
+    brightness->SetMaxProgress(brightnessMax);
+  }
+  if (auto* speed = static_cast<MSlider*>(page->GetControl(77)); speed && speedMax > 0) speed->SetMaxProgress(speedMax);
+}
+
+void KeyboardDlg::SetLightLayout(const KeyboardLayout& layout) {
+  std::lock_guard<std::mutex> guard(m_positionsLock);
+  m_lightLayout = layout;
+}
+
+LightIndexMap KeyboardDlg::LightPositions() const {
+  std::lock_guard<std::mutex> guard(m_positionsLock);
+  return m_lightLayout.lightIndexes;
+}
+
+bool KeyboardDlg::WantsLiveColours() {
+  if (m_currentTab != kTabLighting || m_state.deviceType >= 200) return false;
+  const int bits = m_lightPage->Controller().CurrentBits();
+  if (bits & kLightScreen) return m_screenSource != nullptr;
+  if (bits & kLightMusic) return m_musicSource != nullptr;
+  return false;
+}
+
+void KeyboardDlg::StreamLiveColours() {
+  const int bits = m_lightPage->Controller().CurrentBits();
+  LiveColourSource* source = (bits & kLightScreen) ? m_screenSource : (bits & kLightMusic) ? m_musicSource : nullptr;
+  if (!source) return;
+  KeyboardLayout layout;
+  {
+    std::lock_guard<std::mutex> guard(m_positionsLock);
+    layout = m_lightLayout;
+  }
+  source->BeginFrame();
+  LiveFrame frame = WalkKeyGrid(layout, [source](int row, int column) { return source->CellColour(row, column); });
+  if (frame.keys.empty()) return;
+  // The picture shows every frame; the keyboard gets those worth sending,
+  // and only on its cable.
+  RunOnWindowThread([this, keys = frame.keys] { m_lightPage->ShowLiveColours(keys); });
+  if (frame.lit && m_services.link.GetConnectionMode() == 0) {
+    m_lightSender.StreamColourFrame(frame.keys, layout.lightIndexes);
+  }
+}
+
+void KeyboardDlg::SendCustomLayout(const LightSetting& row, int layout) {
+  if (m_state.deviceType >= 200) return;
+  OutputReportProtocol::SelectCustomLightLayout(m_services.link, LightCommandOf(row), layout);
+}
 
 void KeyboardDlg::SetFirmwareButtonVisible(bool) {}
 

@@ -13,12 +13,18 @@
 #include "device/DeviceRefresh.h"
 #include "device/DeviceStateView.h"
 #include "main_window/DeviceWorker.h"
+#include "keyboard_model/KeyboardLayout.h"
+#include "keyboard_model/LightPositions.h"
+#include "lighting/LightSender.h"
 #include "main_window/PageHandler.h"
 
 class CDeviceCtrl;
 class DeviceLink;
 class KeyFilterClient;
 class KeyPage;
+class LiveColourSource;
+class LightingPage;
+struct LightSetting;
 class KeyRemapper;
 class MTabCtrl;
 class MTabLayout;
@@ -110,6 +116,14 @@ class KeyboardDlg : public MDialog,
 
   DeviceWorker& Worker() { return m_worker; }
   KeyPage& Keys() { return *m_keyPage; }
+  LightingPage& Lighting() { return *m_lightPage; }
+  LightSender& Lights() { return m_lightSender; }
+  // The model's keyboard as the lighting page loaded it, for the worker's
+  // sends (light positions, key grid).
+  void SetLightLayout(const KeyboardLayout& layout);
+  LightIndexMap LightPositions() const;
+  // Sends a per-key layout choice at once (keyboards that select layouts).
+  void SendCustomLayout(const LightSetting& row, int layout);
   KeyRemapper& Remapper() { return *m_remapper; }
   UserPrompts& Prompts();
   // Hands the current profile's assignments to the key filter.
@@ -128,8 +142,14 @@ class KeyboardDlg : public MDialog,
   void SetWindowEnabled(bool enabled) override;
   void CloseWaitDialog() override;
   void RunCommand(int command) override;
-  bool WantsLiveColours() override { return false; }
-  void StreamLiveColours() override {}
+  bool WantsLiveColours() override;
+  void StreamLiveColours() override;
+  // The live colours of the music (`music`) and screen (`screen`) effects;
+  // null: that effect streams nothing. Set before the worker starts.
+  void SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen) {
+    m_musicSource = music;
+    m_screenSource = screen;
+  }
   void PlayMacro(int macroId) override { (void)macroId; }
   bool TakeKeyMacro(int& macroId) override;
   // Starts remapping; when the devices are out of reach, offers the setup
@@ -185,9 +205,15 @@ class KeyboardDlg : public MDialog,
   std::unique_ptr<KeyRemapper> m_remapper;
   bool m_remappingAvailable = false;
   std::unique_ptr<KeyPage> m_keyPage;
-  std::unique_ptr<PageHandler> m_macroPage, m_lightPage, m_settingsPage;
+  std::unique_ptr<LightingPage> m_lightPage;
+  std::unique_ptr<PageHandler> m_macroPage, m_settingsPage;
+  LightSender m_lightSender;
+  mutable std::mutex m_positionsLock;
+  KeyboardLayout m_lightLayout;
   MTabLayout* m_pages[5] = {};
-  int m_currentTab = 0;
+  std::atomic<int> m_currentTab{0};
+  LiveColourSource* m_musicSource = nullptr;
+  LiveColourSource* m_screenSource = nullptr;
   int m_statusText = 61;
   bool m_pagesVisible = false;
   unsigned m_pageFlags = 0x7F;

@@ -237,6 +237,7 @@ void LightingPage::Build(MTabLayout& page) {
   BuildColourControls(page);
   BuildMusicControls(page);
   BuildCustomAreas(page);
+  m_controller.Attach(&page);
 }
 
 void LightingPage::BuildEffectControls(MTabLayout& page) {
@@ -359,18 +360,10 @@ void LightingPage::LoadModel() {
   if (auto* keyboard = Get<KeyboardCtrl>(m_page, kIdKeyboard)) {
     ShowModelKeyboard(m_window, *keyboard, kLightPage, m_layout);
   }
-  ShowEffects();
-}
-
-void LightingPage::ShowEffects() {
-  auto* list = Get<DListBox>(m_page, kIdEffectList);
-  if (!list) return;
-  const ModelState& model = m_window.Config().Model();
-  list->DeleteAllItems();
-  for (const LightModeInfo& effect : model.lightModes) {
-    list->AddString(DialogText(std::atoi(effect.name.c_str())), effect.mode, 0);
-  }
-  if (list->SetCurData(model.defaultMode) < 0 && list->GetItemCount() > 0) list->SetCurSel(0);
+  m_window.SetLightLayout(m_layout);
+  m_controller.LoadLightModes();
+  // A keyboard that came back shows the stored lighting again.
+  if (m_window.IsDeviceConnected()) m_controller.Resend();
 }
 
 // ---------------------------------------------------------------- layout
@@ -504,4 +497,11 @@ void LightingPage::RefreshTexts() {
       list->ModifyItemString(i, DialogText(std::atoi(effects[i].name.c_str())));
     }
   }
+}
+
+void LightingPage::ShowLiveColours(const std::vector<KeyColour>& keys) {
+  auto* keyboard = Get<KeyboardCtrl>(m_page, kIdKeyboard);
+  if (!keyboard) return;
+  for (const KeyColour& key : keys) keyboard->SetKeyColor(static_cast<uint32_t>(key.keyCode), key.colour);
+  keyboard->UpdateControl(1, 0);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
+#include "device/CommandSet.h"
 #include "keyboard_model/KeyboardLayout.h"
+#include "main_window/LightingController.h"
 #include "main_window/PageHandler.h"
 
 class MTabLayout;
@@ -19,11 +23,18 @@ class LightingPage : public PageHandler {
   // an id far above every page's range keeps it clear of routed ids.
   static constexpr UINT kIdLayoutLabel = 1087;
 
-  using PageHandler::PageHandler;
+  explicit LightingPage(KeyboardDlg& window) : PageHandler(window), m_controller(window) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
+  LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override {
+    return m_controller.OnControl(id, code, wParam, lParam);
+  }
   void Reload() override;
+
+  LightingController& Controller() { return m_controller; }
+  // Paints a frame of live colours on the keyboard picture.
+  void ShowLiveColours(const std::vector<KeyColour>& keys);
 
   // The keyboard picture the page shows, as read from the model file.
   const KeyboardLayout& Keyboard() const { return m_layout; }
@@ -35,8 +46,8 @@ class LightingPage : public PageHandler {
   void BuildCustomAreas(MTabLayout& page);
   // Shows the current model's keyboard picture and light effects.
   void LoadModel();
-  void ShowEffects();
 
+  LightingController m_controller;
   MTabLayout* m_page = nullptr;
   KeyboardLayout m_layout;
   int m_shownModel = 0;  // device type whose picture and effects are shown; 0 none yet

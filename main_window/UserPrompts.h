@@ -5,6 +5,8 @@
 
 #include "MTypes.h"
 
+class MWindow;
+
 // The small modal windows a page opens to ask the user something. The main
 // window shows the program's own; tests put answers of their own in their
 // place, since a modal window waits for a person.
@@ -24,6 +26,9 @@ class UserPrompts {
   // The custom key dialog for `key` of `profile` in `mode` (3 macro, 7
   // shortcut): 1 when it stored a function, 2 when closed.
   virtual int CustomKey(HWND parent, int key, int profile, int mode) = 0;
+  // The spinner over `parent` while the device worker sends; the worker
+  // closes it.
+  virtual void WaitForDevice(MWindow& parent) = 0;
 };
 
 // The program's own windows.

@@ -2,6 +2,7 @@
 #include "main_window/CustomKeyDlg.h"
 #include "main_window/MessageBox.h"
 #include "main_window/UserPrompts.h"
+#include "main_window/WaitDlg.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ class ProgramWindows : public UserPrompts {
   int CustomKey(HWND parent, int key, int profile, int mode) override {
     return ShowCustomKeyDialog(parent, key, profile, mode);
   }
+
+  void WaitForDevice(MWindow& parent) override { ShowWaitDialog(parent); }
 };
 
 }  // namespace

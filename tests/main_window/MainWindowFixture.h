@@ -41,7 +41,10 @@ class ScriptedPrompts : public UserPrompts {
     return customKeyAnswer ? customKeyAnswer(key, profile, mode) : 2;
   }
 
+  void WaitForDevice(MWindow&) override { ++waits; }
+
   int messageAnswer = 1;
+  int waits = 0;
   std::function<int(int key, int profile, int mode)> customKeyAnswer;
   std::vector<Asked> messages;
   std::vector<std::vector<MenuEntry>> menus;

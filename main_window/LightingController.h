@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "MTypes.h"
+#include "storage/Records.h"
+
+class KeyboardCtrl;
+class KeyboardDlg;
+class MTabLayout;
+
+// What the lighting page's controls do: the effect list, each effect's
+// parameters and colours, the preview on the keyboard picture, per-key
+// painting, the layout chooser and the custom areas. Every change is
+// stored in the effect's row first and then queued for the keyboard, so the
+// keyboard follows the stored setting (also after a replug). Window thread
+// only.
+class LightingController {
+ public:
+  LightingController(KeyboardDlg& window) : m_window(window) {}
+
+  void Attach(MTabLayout* page) { m_page = page; }
+
+  // Fills the effect list from the stored rows (creating them for a new
+  // database) and shows the active effect.
+  void LoadLightModes();
+  // Shows the controls of the list's current effect with its stored values.
+  void ApplyLightMode();
+  // A notification of one of the page's controls; 0 when it is not one
+  // this page acts on.
+  LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+  // Queues what the keyboard needs to show the stored lighting again (a
+  // keyboard came back).
+  void Resend();
+
+  int CurrentEffect() const { return m_effect; }
+  int CurrentBits() const { return m_bits; }
+  // The per-key layout chosen (0–2).
+  int LayoutNumber() const { return m_layoutNumber; }
+
+ private:
+  bool LoadRow(LightSetting& row);
+  void StoreRow(const LightSetting& row);
+  void OnEffectChosen();
+  void OnParameterChanged(UINT id);
+  void OnColourful(bool clickedItself);
+  void OnColourInput(uint32_t colour);
+  void OnRgbSlider(UINT id);
+  void OnRgbNumber(UINT id);
+  void SetLightColour(uint32_t colour);
+  void ShowRgb(uint32_t colour);
+  uint32_t RgbShown();
+  void ShowPerKeyEffect(const LightSetting& row);
+  void SavePerKeyColours();
+  void SelectCustomLayout();
+  void SetCustomArea(UINT id);
+  void ShowAreas(const LightSetting& row);
+  // Queues job 7 unless one is already waiting (the waiting one reads the
+  // row when it runs, so it carries this change too).
+  void QueueLightSend(bool withWaitDialog);
+  void QueuePerKeySend();
+  KeyboardCtrl* Picture();
+  void Show(UINT id, bool visible);
+
+  KeyboardDlg& m_window;
+  MTabLayout* m_page = nullptr;
+  int m_effect = 0;
+  std::atomic<int> m_bits{0};      // read by the device worker too
+  std::atomic<int> m_layoutNumber{0};
+};

@@ -1,0 +1,221 @@
+// The lighting page end to end on the simulated keyboard: effects chosen in
+// the list, parameters and colours changed, keys painted and areas picked
+// end as stored rows and as the state the keyboard was sent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CCheckButton.h"
+#include "CDeviceCtrl.h"
+#include "DListBox.h"
+#include "KeyboardCtrl.h"
+#include "MEdit.h"
+#include "MSlider.h"
+#include "MTabLayout.h"
+#include "lighting/LightSettings.h"
+#include "main_window/ControlIds.h"
+#include "main_window/LightingPage.h"
+#include "tests/main_window/MainWindowFixture.h"
+
+namespace {
+
+constexpr uint16_t kCable100 = 0x0100;
+constexpr uint16_t kReceiver211 = 0x0211;
+
+class LightingPageTest : public MainWindowTest {
+ protected:
+  // Plugs a keyboard, makes its model the shown one and opens the page.
+  void Open(uint16_t product, int deviceType) {
+    // The device list picks another model only while a keyboard of the
+    // shown one is connected, so the other model's keyboard joins one.
+    if (deviceType != 201) Plug(kCable201);
+    Plug(product);
+    m_window->Settle();
+    if (m_window->State().deviceType != deviceType) {
+      auto* devices = static_cast<CDeviceCtrl*>(
+          static_cast<MTabLayout*>(m_window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
+      devices->SetDeviceState(deviceType, CDeviceCtrl::kFlagged);
+      m_window->OnMessage(kIdDeviceList, 1, 0, 0);
+      m_window->Settle();
+    }
+    m_window->SelectTab(3);
+    m_window->Settle();
+    m_product = product;
+    m_keyboard.ClearFrames();
+  }
+
+  MTabLayout& Page() { return *static_cast<MTabLayout*>(m_window->GetControl(kIdLightPage)); }
+  template <class T>
+  T& Control(UINT id) {
+    return *static_cast<T*>(Page().GetControl(id));
+  }
+  DListBox& Effects() { return Control<DListBox>(71); }
+  KeyboardCtrl& Picture() { return Control<KeyboardCtrl>(72); }
+  platform::sim::KeyboardFirmware::State Keyboard() { return m_keyboard.GetState(kVendor, m_product); }
+  std::vector<int> Queued() { return m_window->Worker().QueuedCommands(); }
+  LightSetting Row(int mode) {
+    LightSetting row;
+    EXPECT_TRUE(GetDataStore().GetLightSetting(1, mode, row));
+    return row;
+  }
+
+  void Send(UINT message, WPARAM wParam, CPoint p) { m_window->SendMessageW(message, wParam, MAKELPARAM(p.x, p.y)); }
+  void ClickAt(CPoint p) {
+    Send(WM_MOUSEMOVE, 0, p);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, p);
+    Send(WM_LBUTTONUP, 0, p);
+  }
+  // Picks an effect by clicking its row, as a user does.
+  void ChooseEffect(int mode) {
+    const int row = Effects().FindItemData(mode);
+    ASSERT_GE(row, 0) << "effect " << mode << " is not listed";
+    ClickAt(Effects().GetItemRect(row).CenterPoint());
+    ASSERT_EQ(Effects().GetCurSel(), row);
+  }
+  void MoveSlider(UINT id, int value) {
+    Control<MSlider>(id).SetProgress(value);
+    m_window->OnMessage(id, kNotifyClicked, 0, 0);
+  }
+
+  uint16_t m_product = 0;
+};
+
+TEST_F(LightingPageTest, ANewDatabase_ListsTheModelsEffects_WithItsDefaultActive) {
+  Open(kCable201, 201);
+  EXPECT_EQ(Effects().GetItemCount(), static_cast<int>(m_window->Config().Model().lightModes.size()));
+  EXPECT_EQ(Effects().GetItemData(Effects().GetCurSel()), m_window->Config().Model().defaultMode);
+  const LightSetting row = Row(1);
+  EXPECT_EQ(row.colorful, 1);
+  EXPECT_EQ(row.color_value, 0x0000FF);
+  EXPECT_EQ(row.config_func, 103);
+}
+
+TEST_F(LightingPageTest, ThroughAReceiver_TheMusicOnlyEffectIsNotListed) {
+  Open(kReceiver211, 201);
+  EXPECT_LT(Effects().FindItemData(10), 0) << "attribute 0x200 alone";
+  EXPECT_GE(Effects().FindItemData(11), 0);
+}
+
+TEST_F(LightingPageTest, AnEffectAndItsParameters_ReachAFeatureReportKeyboard) {
+  Open(kCable201, 201);
+  ChooseEffect(2);
+  EXPECT_EQ(Queued(), std::vector<int>{kSendLightCommand});
+  EXPECT_EQ(m_prompts.waits, 1);
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().effect, 1) << "mode 2 travels as 1";
+
+  // Two quick moves queue one send, which carries the later value.
+  MoveSlider(75, 1);
+  MoveSlider(75, 3);
+  EXPECT_EQ(Queued(), std::vector<int>{kSendLightCommand});
+  EXPECT_EQ(Row(2).brightness, 3);
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().effectBytes[4], 2) << "brightness 3 travels as 2";
+
+  // Left and right store 1 and 2 for this family.
+  m_window->OnMessage(79, kNotifyClicked, 0, 0);
+  EXPECT_EQ(Row(2).direction, 1);
+  m_window->OnMessage(80, kNotifyClicked, 0, 0);
+  EXPECT_EQ(Row(2).direction, 2);
+}
+
+TEST_F(LightingPageTest, AnOutputReportKeyboard_GetsTheSelectionFirstAndTheParametersNext) {
+  Open(kCable100, 100);
+  ASSERT_TRUE(m_window->IsDeviceConnected());
+  ChooseEffect(4);
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().selectedMode, 4);
+  const auto before = Keyboard().parameters;
+  MoveSlider(77, 1);
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().selectedMode, 4);
+  EXPECT_NE(Keyboard().parameters, before) << "the parameters followed the selection";
+}
+
+TEST_F(LightingPageTest, ColourInputs_AreClampedAndClearColourful) {
+  Open(kCable201, 201);
+  ChooseEffect(6);  // red, green and blue, the current colour, the colour rows
+  ASSERT_EQ(Row(6).colorful, 1);
+
+  auto& red = Control<MEdit>(123);
+  red.SetEditText("300");
+  m_window->OnMessage(123, kNotifyTextChanged, 0, 0);
+  EXPECT_EQ(red.GetEditText(), "255");
+  EXPECT_EQ(Control<MSlider>(120).GetProgress(), 255);
+  EXPECT_EQ(Row(6).color_value & 0xFF, 255);
+  EXPECT_EQ(Row(6).colorful, 0) << "a colour change clears colourful";
+
+  // Ticking and clicking colourful off again gives red.
+  auto& colourful = Control<CCheckButton>(113);
+  colourful.SetCheck(1);
+  m_window->OnMessage(113, kNotifyClicked, 0, 0);
+  EXPECT_EQ(Row(6).colorful, 1);
+  colourful.SetCheck(0);
+  m_window->OnMessage(113, kNotifyClicked, 0, 0);
+  EXPECT_EQ(Row(6).color_value, 0x0000FF);
+
+  // A wheel colour while colourful is ticked keeps the picked colour.
+  colourful.SetCheck(1);
+  m_window->OnMessage(113, kNotifyClicked, 0, 0);
+  m_window->OnMessage(116, kNotifyColourPicked, 0, 0x00FF8000);
+  EXPECT_EQ(Row(6).colorful, 0);
+  EXPECT_EQ(Row(6).color_value, 0x00FF8000);
+  EXPECT_EQ(Control<MEdit>(124).GetEditText(), "128");
+}
+
+TEST_F(LightingPageTest, PaintingKeys_StoresEveryKeyAndSendsTheTable) {
+  Open(kCable100, 100);
+  ChooseEffect(8);  // per-key colours
+  m_window->Settle();
+  EXPECT_EQ(Picture().GetKeyboardCtrlMode(), KeyboardCtrl::kModeUser);
+  m_window->OnMessage(116, kNotifyColourPicked, 0, 0x0000FF00);  // green paint
+  m_window->Settle();
+
+  const KEY_INFO* key = Picture().GetKeyItems().front();
+  ClickAt(Picture().KeyWindowRect(*key).CenterPoint());
+  EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0x0000FF00u);
+  std::vector<KeyLight> rows;
+  GetDataStore().GetKeyLights(128, rows);
+  EXPECT_EQ(rows.size(), Picture().GetKeyItems().size());
+  EXPECT_EQ(Queued(), std::vector<int>{kSendKeyColoursCommand});
+  m_window->Settle();
+  const int led = m_window->Lighting().Keyboard().LightIndexOf(static_cast<int>(key->keyValue));
+  ASSERT_GE(led, 0);
+  EXPECT_EQ(Keyboard().customTable[4 * led + 1], 0xFF) << "green";
+  EXPECT_EQ(Keyboard().customTable[4 * led + 3], 0xFF);
+
+  // Clicking it again turns it black.
+  ClickAt(Picture().KeyWindowRect(*key).CenterPoint());
+  EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0u);
+}
+
+TEST_F(LightingPageTest, ACustomArea_StoresItsColourInItsField) {
+  Open(kCable201, 201);
+  ChooseEffect(12);
+  m_window->Settle();
+  m_window->OnMessage(166 + 2, kNotifyClicked, 0, 0);  // area 2, third colour
+  m_window->OnMessage(174 + 5, kNotifyClicked, 0, 0);  // area 3, sixth colour
+  EXPECT_EQ(Row(12).direction, 0x52);
+  EXPECT_EQ(Queued(), std::vector<int>{kSendLightCommand});
+}
+
+TEST_F(LightingPageTest, AKeyboardPluggedAgain_GetsTheStoredLightingAgain) {
+  Open(kCable201, 201);
+  ChooseEffect(3);
+  m_window->Settle();
+  Unplug(kCable201);
+  m_window->Settle();
+  MoveSlider(75, 1);  // changed while the keyboard is away: stored only
+  m_window->Settle();
+  EXPECT_EQ(Row(3).brightness, 1);
+
+  m_keyboard.ClearFrames();
+  Plug(kCable201);
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().effect, 2);
+  EXPECT_EQ(Keyboard().effectBytes[4], 0) << "brightness 1 travels as 0";
+}
+
+}  // namespace
