@@ -91,7 +91,17 @@ void PlugDemoKeyboard(KeyboardDlg& window, platform::sim::SimKeyboard& keyboard,
 // function a remapped key performs) shows in the caption bar.
 class DemoKeys {
  public:
-  DemoKeys(platform::sim::SimKeyFilter& filter, platform::sim::SimVirtualDevice& device) : m_filter(filter) {
+  DemoKeys(platform::sim::SimKeyFilter& filter, platform::sim::SimVirtualDevice& device,
+           platform::sim::SimKeyboard& keyboard)
+      : m_filter(filter) {
+    // What the program sends the simulated keyboard shows too; the keyboard
+    // keeps only its newest frames.
+    keyboard.SetFrameLimit(1000);
+    keyboard.SetFrameObserver([this](const platform::sim::Frame& frame) {
+      if (!frame.accepted) return;
+      m_line.KeyboardFrame(frame.bytes);
+      Show();
+    });
     filter.SetPassThroughObserver([this](int keyCode, bool pressed) {
       m_line.SystemKey(keyCode, pressed);
       Show();
@@ -106,6 +116,8 @@ class DemoKeys {
     });
   }
   ~DemoKeys() { Detach(nullptr); }
+  // The keyboard's observer goes before the keyboard does.
+  void Release(platform::sim::SimKeyboard& keyboard) { keyboard.SetFrameObserver(nullptr); }
 
   std::function<void(int, bool)> Keyboard() {
     return [this](int keyCode, bool pressed) {
@@ -179,7 +191,7 @@ int main(int argc, char** argv) {
       options.demo ? static_cast<platform::KeyFilterDevice&>(simulatedFilter) : evdevFilter;
   platform::VirtualHidDevice& virtualDevice =
       options.demo ? static_cast<platform::VirtualHidDevice&>(simulatedDevice) : uinputDevice;
-  DemoKeys demoKeys(simulatedFilter, simulatedDevice);
+  DemoKeys demoKeys(simulatedFilter, simulatedDevice, simulated);
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
@@ -212,6 +224,7 @@ int main(int argc, char** argv) {
   });
   if (result == 0) std::printf("%s is already running; it was asked to come to the front.\n",
                                Manager::GetDeviceName().c_str());
+  demoKeys.Release(simulated);
   // The link must let go of the simulated keyboard before it goes away.
   link.SetBackend(nullptr, nullptr);
   // 1 is a normal run and 0 the hand-over to a running copy; both are

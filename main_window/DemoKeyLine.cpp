@@ -1,5 +1,7 @@
 #include "main_window/DemoKeyLine.h"
 
+#include <cstdio>
+
 #include "keyboard_model/KeyNames.h"
 #include "keyboard_model/LinuxKeyTable.h"
 
@@ -20,6 +22,20 @@ void DemoKeyLine::KeyPressed(int keyCode) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_key = KeyName(keyCode);
   m_outputs.clear();
+  m_frame.clear();
+}
+
+void DemoKeyLine::KeyboardFrame(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kShown = 8;
+  std::string hex = "\u2190";
+  for (size_t i = 0; i < bytes.size() && i < kShown; ++i) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, " %02X", bytes[i]);
+    hex += byte;
+  }
+  if (bytes.size() > kShown) hex += " \u2026";
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_frame = hex;
 }
 
 void DemoKeyLine::Add(const std::string& name) {
@@ -49,6 +65,7 @@ void DemoKeyLine::VirtualConsumer(int usage, bool pressed) {
 
 std::string DemoKeyLine::Text(const std::string& label) const {
   std::lock_guard<std::mutex> guard(m_lock);
+  if (!m_frame.empty()) return label + " " + m_frame;
   if (m_key.empty()) return "";
   std::string text = label + " " + m_key + " \u2192 ";
   if (m_outputs.empty()) return text + "\u2014";

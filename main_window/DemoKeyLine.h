@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class DemoKeyLine {
   void VirtualButton(int bit, bool pressed);
   void VirtualConsumer(int usage, bool pressed);
 
+  // A frame the simulated keyboard received: the line shows its first
+  // bytes until the next key.
+  void KeyboardFrame(const std::vector<uint8_t>& bytes);
+
   // "" before the first key; the label goes in front.
   std::string Text(const std::string& label) const;
 
@@ -29,5 +34,6 @@ class DemoKeyLine {
 
   mutable std::mutex m_lock;
   std::string m_key;
+  std::string m_frame;  // hex of the last frame, when it came after the last key
   std::vector<std::string> m_outputs;
 };

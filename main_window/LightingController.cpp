@@ -33,7 +33,7 @@ constexpr UINT kIdLeft = 79, kIdRight = 80, kIdUp = 81, kIdDown = 82;
 constexpr UINT kIdLayoutChooser = 110;
 constexpr UINT kIdCurrentColour = 112;
 constexpr UINT kIdColourful = 113;
-constexpr UINT kIdWheel = 116;
+constexpr UINT kIdWheelLabel = 114, kIdWheel = 116;
 constexpr UINT kIdRed = 120, kIdBlue = 122;
 constexpr UINT kIdRedNumber = 123, kIdBlueNumber = 125;
 constexpr UINT kIdRgbLabel = 117;
@@ -163,6 +163,11 @@ void LightingController::ApplyLightMode() {
       }
     }
   }
+
+  // The wheel picks a colour for the effects that take one.
+  const bool wheel = m_bits & (kLightRgb | kLightCurrentColour | kLightPerKey);
+  Show(kIdWheel, wheel);
+  Show(kIdWheelLabel, wheel);
 
   const bool perKey = m_bits & kLightPerKey;
   Show(kIdLayoutChooser, perKey);

@@ -140,6 +140,21 @@ void SimKeyboard::Record(const Keyboard& keyboard, int interfaceNumber, FrameKin
                          size_t length, bool accepted) {
   m_frames.push_back({m_clock.NowMicroseconds(), keyboard.productId, interfaceNumber, kind,
                       std::vector<uint8_t>(data, data + length), accepted});
+  if (m_frameObserver) m_frameObserver(m_frames.back());
+  // Dropping in blocks keeps the cost of the limit low.
+  if (m_frameLimit > 0 && m_frames.size() > 2 * m_frameLimit) {
+    m_frames.erase(m_frames.begin(), m_frames.end() - static_cast<long>(m_frameLimit));
+  }
+}
+
+void SimKeyboard::SetFrameLimit(size_t limit) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_frameLimit = limit;
+}
+
+void SimKeyboard::SetFrameObserver(std::function<void(const Frame&)> observer) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_frameObserver = std::move(observer);
 }
 
 int SimKeyboard::Write(Keyboard& keyboard, int interfaceNumber, const uint8_t* data, size_t length) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,12 @@ class SimKeyboard : public HidBackend {
 
   std::vector<Frame> Frames() const;
   void ClearFrames();
+  // Keeps only the newest frames, between `limit` and twice as many (0: all),
+  // so a long run does not grow without end.
+  void SetFrameLimit(size_t limit);
+  // Called with every frame as it is recorded, under the keyboard's lock:
+  // the observer must not call back into the keyboard.
+  void SetFrameObserver(std::function<void(const Frame&)> observer);
   State GetState(uint16_t vendorId, uint16_t productId) const;
   int OpenInterfaces() const;
 
@@ -76,6 +83,8 @@ class SimKeyboard : public HidBackend {
   mutable std::mutex m_lock;
   std::map<std::string, std::shared_ptr<Keyboard>> m_keyboards;  // "vid-pid"
   std::vector<Frame> m_frames;
+  size_t m_frameLimit = 0;
+  std::function<void(const Frame&)> m_frameObserver;
   int m_writeBudget = -1;
   bool m_featureFails = false;
   uint8_t m_replyId = 0x07;
