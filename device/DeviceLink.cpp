@@ -62,7 +62,7 @@ void DeviceLink::Enumerate() {
     if (!device) continue;
     if (info.usagePage != kVendorUsagePage || info.usage != kVendorUsage) continue;  // closed on leaving scope
     if (identity.find(kStreamInterfaceMark) != std::string::npos) {
-      m_streamInterface = device;
+      m_streamInterfaces.emplace_back(match.deviceType, device);
       continue;
     }
     DeviceEntry entry;
@@ -84,7 +84,7 @@ void DeviceLink::CloseAll() {
   m_open = false;
   m_commandInterface = nullptr;
   m_entries.clear();
-  m_streamInterface.reset();
+  m_streamInterfaces.clear();
 }
 
 void DeviceLink::SetOpen(bool open) {
@@ -156,5 +156,12 @@ int DeviceLink::FindEntry(uint32_t vendorId, uint32_t productId, const std::stri
 
 bool DeviceLink::HasStreamInterface() {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  return m_streamInterface != nullptr;
+  return SelectedStreamInterface() != nullptr;
+}
+
+platform::HidDevice* DeviceLink::SelectedStreamInterface() const {
+  for (const auto& [deviceType, device] : m_streamInterfaces) {
+    if (m_selectedType == 0 || deviceType == m_selectedType) return device.get();
+  }
+  return nullptr;
 }

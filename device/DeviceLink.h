@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/DeviceCatalogue.h"
@@ -125,6 +126,12 @@ class DeviceLink {
   DeviceCatalogue m_catalogue;
   int m_selectedType = 0;
   platform::HidDevice* m_commandInterface = nullptr;
-  std::shared_ptr<platform::HidDevice> m_streamInterface;
+  // The colour-stream interface of each keyboard present, with its device
+  // type: frames go to the keyboard of the model shown, not to whichever
+  // keyboard was found last.
+  std::vector<std::pair<int, std::shared_ptr<platform::HidDevice>>> m_streamInterfaces;
+  // The stream interface of the selected device type (any while none is
+  // selected); null when there is none. Called with m_lock held.
+  platform::HidDevice* SelectedStreamInterface() const;
   bool m_colourStreamStarted = false;
 };

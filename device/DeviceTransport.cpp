@@ -71,7 +71,8 @@ bool DeviceLink::WriteStreamReport(const OutputReport& report) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   // The stream reports its real result, so a colour frame stops at the first
   // packet a vanished keyboard did not take.
-  return m_open && m_streamInterface && WriteWithRetry(m_streamInterface.get(), report, kReportRetryPauseMs) > 0;
+  platform::HidDevice* stream = m_open ? SelectedStreamInterface() : nullptr;
+  return stream && WriteWithRetry(stream, report, kReportRetryPauseMs) > 0;
 }
 
 bool DeviceLink::WritePayload(const ReportPayload& payload) {

@@ -15,6 +15,7 @@
 #include "MSlider.h"
 #include "MTabLayout.h"
 #include "lighting/LightSettings.h"
+#include "lighting/LiveColourSource.h"
 #include "main_window/ControlIds.h"
 #include "main_window/LightingPage.h"
 #include "tests/main_window/MainWindowFixture.h"
@@ -216,6 +217,48 @@ TEST_F(LightingPageTest, AKeyboardPluggedAgain_GetsTheStoredLightingAgain) {
   m_window->Settle();
   EXPECT_EQ(Keyboard().effect, 2);
   EXPECT_EQ(Keyboard().effectBytes[4], 0) << "brightness 1 travels as 0";
+}
+
+}  // namespace
+
+namespace {
+
+// A colour source that paints every cell one colour.
+class OneColour : public LiveColourSource {
+ public:
+  explicit OneColour(uint32_t colour) : m_colour(colour) {}
+  uint32_t CellColour(int, int) override { return m_colour; }
+  uint32_t m_colour;
+};
+
+TEST_F(LightingPageTest, ALiveEffect_StreamsFramesWorthSending_AndPaintsThePicture) {
+  OneColour music(0x000001);  // dark: painted, not sent
+  m_window->SetLiveColourSources(&music, nullptr);
+  Open(kCable100, 100);
+  ChooseEffect(10);  // music
+  EXPECT_TRUE(Queued().empty()) << "the music effect sends no settings";
+  ASSERT_TRUE(m_window->WantsLiveColours());
+
+  m_window->StreamLiveColours();
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().colourStreamStarts, 0) << "a dark frame is not sent";
+  const KEY_INFO* key = Picture().GetKeyItems().front();
+  EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0x000001u);
+
+  music.m_colour = 0x00FF00;
+  m_window->StreamLiveColours();
+  m_window->StreamLiveColours();
+  m_window->Settle();
+  EXPECT_EQ(Keyboard().colourStreamStarts, 1) << "the stream opens once";
+  EXPECT_EQ(Keyboard().colourFramesCompleted, 2);
+  const int led = m_window->Lighting().Keyboard().LightIndexOf(static_cast<int>(key->keyValue));
+  ASSERT_GE(led, 0);
+  EXPECT_EQ(Keyboard().colourFrame[3 * led + 1], 0xFF);
+
+  // Another page, or an effect that is not live, stops the stream.
+  ChooseEffect(1);
+  EXPECT_FALSE(m_window->WantsLiveColours());
+  m_window->SetLiveColourSources(nullptr, nullptr);
 }
 
 }  // namespace
