@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "MSkinCache.h"
 #include "Manager.h"
@@ -21,7 +22,14 @@
 #include "app/ProgramFolders.h"
 #include "base/Folders.h"
 #include "device/DeviceLink.h"
+#include "CDeviceCtrl.h"
+#include "DListBox.h"
+#include "MSlider.h"
+#include "MTabLayout.h"
+#include "lighting/LiveColourSource.h"
+#include "main_window/ControlIds.h"
 #include "main_window/KeyboardDlg.h"
+#include "main_window/UserPrompts.h"
 #include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimHotplugMonitor.h"
@@ -47,6 +55,15 @@ long ResidentKiB() {
   return 0;
 }
 
+// No modal window waits for a person in a benchmark.
+class NoPrompts : public UserPrompts {
+ public:
+  int Message(HWND, const std::string&, const std::string&, int) override { return 2; }
+  void Menu(HWND, CPoint, UINT, const std::vector<MenuEntry>&) override {}
+  int CustomKey(HWND, int, int, int) override { return 2; }
+  void WaitForDevice(MWindow&) override {}
+};
+
 struct Demo {
   std::string Start() {
     const std::string program = BuiltProgramFolder("main_bkg.png");
@@ -60,7 +77,8 @@ struct Demo {
     SetDataFolder(data.string());
     SetLanguageId(1033);
     link.SetBackend(&keyboard, &clock);
-    window = std::make_unique<KeyboardDlg>(MainWindowServices{link, hotplug, instance, shell, filter, device, setup, clock, false});
+    window = std::make_unique<KeyboardDlg>(
+        MainWindowServices{link, hotplug, instance, shell, filter, device, setup, clock, false, &prompts});
     if (!window->Open()) return "the main window cannot be created";
     if (window->Config().Modes().empty()) return "no keyboard model in the configuration";
     const auto& mode = window->Config().Modes().front();
@@ -93,6 +111,7 @@ struct Demo {
   platform::sim::SimKeyFilter filter;
   platform::sim::SimVirtualDevice device;
   platform::sim::SimAccessSetup setup;
+  NoPrompts prompts;
   DeviceLink link;
   std::unique_ptr<KeyboardDlg> window;
 };
@@ -149,5 +168,123 @@ void BM_HoverChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HoverChange)->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds() {
+  timespec t {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// One step of a brightness drag on the lighting page: the pointer moves the
+// thumb (the slider repaints), and the release stores the value and queues
+// the send. Processor time per step; the queued send goes out between steps.
+void BM_LightSliderStep(benchmark::State& state) {
+  Demo demo;
+  const std::string error = demo.Start();
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  demo.window->SelectTab(3);
+  demo.window->Settle();
+  auto* page = static_cast<MTabLayout*>(demo.window->GetControl(kIdLightPage));
+  auto* slider = static_cast<MSlider*>(page->GetControl(75));
+  const CRect rect = slider->GetRect();
+  const int y = rect.CenterPoint().y;
+  demo.Paint();
+  const int before = slider->GetProgress();
+  demo.window->SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(rect.left + 2, y));
+  demo.window->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rect.left + 2, y));
+  demo.window->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 2, y));
+  if (slider->GetProgress() == before && demo.window->Worker().QueuedCommands().empty()) {
+    state.SkipWithError("a click on the slider changes nothing");
+    return;
+  }
+  demo.window->Settle();
+  double cpu = 0;
+  int step = 0;
+  for (auto _ : state) {
+    const int x = rect.left + 10 + (step++ % 4) * (rect.Width() - 20) / 3;
+    const double begin = CpuSeconds();
+    demo.window->SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    demo.window->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    demo.window->SendMessageW(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 1, y));
+    demo.window->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(x + 1, y));
+    demo.window->GetPaintManager().OnPaint();
+    cpu += CpuSeconds() - begin;
+    state.PauseTiming();
+    demo.window->Settle();
+    state.ResumeTiming();
+  }
+  state.counters["cpu_us_per_step"] = cpu * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LightSliderStep)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Live colours while the lighting page shows the music effect of a keyboard
+// that takes colour frames: every 16 ms the worker walks the key grid, sends
+// the frame and the window paints the picture. Share of one core.
+class Rainbow : public LiveColourSource {
+ public:
+  void BeginFrame() override { ++m_frame; }
+  uint32_t CellColour(int row, int column) override {
+    return static_cast<uint32_t>(((row * 40 + column * 8 + m_frame) & 0xFF) | 0x8000);
+  }
+
+ private:
+  int m_frame = 0;
+};
+
+void BM_LiveStreaming(benchmark::State& state) {
+  Demo demo;
+  const std::string error = demo.Start();
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // The keyboard of the model that takes frames joins, and is picked.
+  demo.keyboard.Plug(0xC1A0, 0x0100);
+  demo.window->Worker().PushCommand(kArrivalCommand);
+  demo.window->Settle();
+  auto* devices = static_cast<CDeviceCtrl*>(
+      static_cast<MTabLayout*>(demo.window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
+  devices->SetDeviceState(100, CDeviceCtrl::kFlagged);
+  demo.window->OnMessage(kIdDeviceList, 1, 0, 0);
+  demo.window->Settle();
+  Rainbow music;
+  demo.window->SetLiveColourSources(&music, nullptr);
+  demo.window->SelectTab(3);
+  auto* page = static_cast<MTabLayout*>(demo.window->GetControl(kIdLightPage));
+  auto* list = static_cast<DListBox*>(page->GetControl(71));
+  list->SetCurSel(list->FindItemData(10));
+  demo.window->OnMessage(71, kNotifyClicked, 0, 0);
+  demo.window->Settle();
+  if (!demo.window->WantsLiveColours()) {
+    state.SkipWithError("the music effect does not stream here");
+    return;
+  }
+  for (auto _ : state) {
+    const auto wallBegin = std::chrono::steady_clock::now();
+    const double cpuBegin = CpuSeconds();
+    double workerCpu = 0;
+    auto next = wallBegin;
+    for (int step = 0; step < 120; ++step) {
+      next += std::chrono::milliseconds(DeviceWorker::kStepMs);
+      const double stepBegin = CpuSeconds();
+      demo.window->Worker().Step();
+      workerCpu += CpuSeconds() - stepBegin;
+      demo.window->RunQueuedWork();
+      demo.window->GetPaintManager().OnPaint();
+      demo.keyboard.ClearFrames();
+      std::this_thread::sleep_until(next);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+    // The worker's own share (walk, frame, send) and the whole, with the
+    // window painting each frame on the picture.
+    state.counters["worker_core_percent"] = workerCpu / wall * 100.0;
+    state.counters["core_percent"] = (CpuSeconds() - cpuBegin) / wall * 100.0;
+  }
+  demo.window->SetLiveColourSources(nullptr, nullptr);
+}
+BENCHMARK(BM_LiveStreaming)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
