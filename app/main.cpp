@@ -72,17 +72,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-// The demo plugs in the cable mode of the first catalogued model, as a user
-// plugging the keyboard in would.
+// The demo plugs in a keyboard of every catalogued model on its cable, as a
+// user plugging them in would, so that each model's pages can be tried.
 void PlugDemoKeyboard(KeyboardDlg& window, platform::sim::SimKeyboard& keyboard,
                       platform::sim::SimHotplugMonitor& hotplug) {
-  const auto& modes = window.Config().Modes();
-  if (modes.empty()) return;
-  const uint16_t vendor = static_cast<uint16_t>(modes.front().vendorId);
-  const uint16_t product = static_cast<uint16_t>(modes.front().productId);
-  keyboard.Plug(vendor, product);
-  for (const auto& info : keyboard.InterfacesOf(vendor, product)) {
-    hotplug.Deliver(platform::HotplugMonitor::Event::kArrival, platform::CanonicalInterfaceIdentity(info));
+  for (const auto& mode : window.Config().Modes()) {
+    if (mode.connectionMode != 0) continue;
+    const auto vendor = static_cast<uint16_t>(mode.vendorId);
+    const auto product = static_cast<uint16_t>(mode.productId);
+    keyboard.Plug(vendor, product);
+    for (const auto& info : keyboard.InterfacesOf(vendor, product)) {
+      hotplug.Deliver(platform::HotplugMonitor::Event::kArrival, platform::CanonicalInterfaceIdentity(info));
+    }
   }
 }
 

@@ -262,3 +262,22 @@ TEST_F(LightingPageTest, ALiveEffect_StreamsFramesWorthSending_AndPaintsThePictu
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LightingPageTest, ClickingAnotherConnectedModel_ShowsItsEffects) {
+  Plug(kCable201);
+  Plug(kCable100);
+  m_window->Settle();
+  auto* home = static_cast<MTabLayout*>(m_window->GetControl(kIdHomePage));
+  auto* devices = static_cast<CDeviceCtrl*>(home->GetControl(kIdDeviceList));
+  m_window->SelectTab(0);  // a connected keyboard opened the key page
+  m_window->Settle();
+  const CRect list = devices->GetRect();
+  ClickAt(CPoint(list.left + 20, list.top + 75));  // the second row
+  m_window->Settle();
+  EXPECT_EQ(m_window->State().deviceType.load(), 100);
+  EXPECT_LT(Effects().FindItemData(3), 0) << "this model has no effect 3";
+}
+
+}  // namespace
