@@ -596,6 +596,11 @@ void KeyboardDlg::SetNoticeText(const std::string& text) {
 }
 
 void KeyboardDlg::SetPageTabVisible(int tab, bool visible) {
+  // A device refresh on the worker asks too; the tab bar is the window's.
+  if (std::this_thread::get_id() != m_windowThread) {
+    RunOnWindowThread([this, tab, visible] { SetPageTabVisible(tab, visible); });
+    return;
+  }
   MTabCtrl* tabs = TabBar();
   const int index = TabIndexOfId(tab);
   if (!tabs || index < 0) return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MDialog.h"
@@ -220,6 +221,7 @@ class KeyboardDlg : public MDialog,
   bool m_shutDown = false;
   std::atomic<int> m_firmwareVersion{-1};
 
+  const std::thread::id m_windowThread = std::this_thread::get_id();  // the window is made on its own thread
   mutable std::mutex m_workLock;
   std::vector<std::function<void()>> m_work;
 };
