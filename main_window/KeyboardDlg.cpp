@@ -32,6 +32,7 @@
 #include "keys/KeyFilterClient.h"
 #include "keys/KeyRemapper.h"
 #include "keys/VHidev.h"
+#include "macros/MacroPlayer.h"
 #include "platform/AccessSetup.h"
 #include "platform/HotplugMonitor.h"
 #include "platform/KeyFilterDevice.h"
@@ -41,6 +42,19 @@
 #include "storage/DataStore.h"
 
 namespace {
+
+// Macros play on the same virtual keyboard as remapped keys.
+class VirtualKeyboardOutput : public MacroOutput {
+ public:
+  explicit VirtualKeyboardOutput(VHidev& device) : m_device(device) {}
+  bool Open() override { return m_device.OpenVirtualDevice(); }
+  void KeyboardUsage(int usage, bool pressed) override { m_device.SendKeyboardUsage(usage, pressed); }
+  void ConsumerUsage(int usage, bool pressed) override { m_device.SendConsumerUsage(usage, pressed); }
+  void ReleaseAll() override { m_device.ReleaseAll(); }
+
+ private:
+  VHidev& m_device;
+};
 
 constexpr COLORREF kBorderColour = 0x555028;
 
@@ -101,6 +115,8 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
   m_vhidev = std::make_unique<VHidev>(services.virtualDevice);
   m_filterClient = std::make_unique<KeyFilterClient>(services.filter, services.clock);
   m_remapper = std::make_unique<KeyRemapper>(*m_filterClient, *m_vhidev, services.shell, services.clock);
+  m_macroOutput = std::make_unique<VirtualKeyboardOutput>(*m_vhidev);
+  m_macroPlayer = std::make_unique<MacroPlayer>(*m_macroOutput, services.clock);
   // A switch-profile key is heard on the filter's thread; the switch itself
   // is the window's.
   m_remapper->SetProfileSwitchHandler([this](int profile) {
@@ -147,6 +163,8 @@ void KeyboardDlg::Shutdown() {
   m_shutDown = true;
   m_services.instance.SetActivateHandler(nullptr);
   m_services.hotplug.Stop();
+  // A macro that plays would hold the worker; it stops within its next step.
+  m_macroPlayer->Stop();
   m_worker.Stop();
   {
     std::lock_guard<std::mutex> guard(m_workLock);
@@ -164,9 +182,13 @@ void KeyboardDlg::Shutdown() {
 
 bool KeyboardDlg::TakeKeyMacro(int& macroId) { return m_remapper->TakeQueuedMacro(macroId); }
 
+void KeyboardDlg::PlayMacro(int macroId) { m_macroPlayer->PlayMacro(GetDataStore(), macroId); }
+
 UserPrompts& KeyboardDlg::Prompts() { return m_services.prompts ? *m_services.prompts : WindowPrompts(); }
 
 void KeyboardDlg::ApplyKeyTable() {
+  m_worker.ClearMacros();
+  m_macroPlayer->Stop();
   std::vector<KeyAssignment> rows;
   GetDataStore().GetKeyAssignments(m_keyPage->CurrentProfile(), 0, rows);
   m_remapper->ApplyKeyTable(rows, [](int id, KeyOtherData& out) {
@@ -561,8 +583,12 @@ void KeyboardDlg::CloseWaitDialog() {
 void KeyboardDlg::RunCommand(int command) {
   switch (command) {
     case kFirstRefreshCommand: m_refresh->FirstRefresh(); break;
-    case kArrivalCommand:
-    case kRemovalCommand: m_refresh->RefreshDevices(); break;
+    case kArrivalCommand: m_refresh->RefreshDevices(); break;
+    case kRemovalCommand:
+      // Queued macros were meant for the keyboard that went.
+      m_worker.ClearMacros();
+      m_refresh->RefreshDevices();
+      break;
     case kReloadPagesCommand: RunOnWindowThread([this] { ReloadPages(); }); break;
     case kSendLightCommand:
       m_lightSender.SendLightSettings(GetDataStore(), m_state.deviceType, m_lightPage->Controller().LayoutNumber());
@@ -667,6 +693,9 @@ void KeyboardDlg::SetFirmwareButtonVisible(bool) {}
 void KeyboardDlg::RegisterDeviceNotifications() {
   m_services.hotplug.Start([this](platform::HotplugMonitor::Event event, const std::string& identity) {
     const int code = event == platform::HotplugMonitor::Event::kArrival ? kDeviceArrival : kDeviceRemoveComplete;
+    // A macro that plays while a keyboard goes stops at once, with nothing
+    // left held; the worker that plays it would reach the removal only after.
+    if (code == kDeviceRemoveComplete) m_macroPlayer->Stop();
     RunOnWindowThread([this, code, identity] {
       // Dialogs about the keyboard that was there make no sense any more.
       CloseOtherWindows();

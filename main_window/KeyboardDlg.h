@@ -27,6 +27,8 @@ class LiveColourSource;
 class LightingPage;
 struct LightSetting;
 class KeyRemapper;
+class MacroOutput;
+class MacroPlayer;
 class MTabCtrl;
 class MTabLayout;
 class UserPrompts;
@@ -127,7 +129,8 @@ class KeyboardDlg : public MDialog,
   void SendCustomLayout(const LightSetting& row, int layout);
   KeyRemapper& Remapper() { return *m_remapper; }
   UserPrompts& Prompts();
-  // Hands the current profile's assignments to the key filter.
+  // Hands the current profile's assignments to the key filter; a macro that
+  // plays stops, and queued ones are dropped (they belong to the old keys).
   void ApplyKeyTable();
   // Whether remapped keys work (the filter and the virtual device are
   // reachable).
@@ -151,7 +154,7 @@ class KeyboardDlg : public MDialog,
     m_musicSource = music;
     m_screenSource = screen;
   }
-  void PlayMacro(int macroId) override { (void)macroId; }
+  void PlayMacro(int macroId) override;
   bool TakeKeyMacro(int& macroId) override;
   // Starts remapping; when the devices are out of reach, offers the setup
   // and otherwise says what is missing. The rest of the program works
@@ -204,6 +207,8 @@ class KeyboardDlg : public MDialog,
   std::unique_ptr<VHidev> m_vhidev;
   std::unique_ptr<KeyFilterClient> m_filterClient;
   std::unique_ptr<KeyRemapper> m_remapper;
+  std::unique_ptr<MacroOutput> m_macroOutput;
+  std::unique_ptr<MacroPlayer> m_macroPlayer;
   bool m_remappingAvailable = false;
   std::unique_ptr<KeyPage> m_keyPage;
   std::unique_ptr<LightingPage> m_lightPage;

@@ -37,6 +37,15 @@ class MonotonicClock : public Clock {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
   }
+
+  void PauseUntilMicroseconds(int64_t deadline) override {
+    thread_local const bool exact = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+    (void)exact;
+    if (deadline <= NowMicroseconds()) return;
+    const timespec until{static_cast<time_t>(deadline / 1000000), static_cast<long>(deadline % 1000000) * 1000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+  }
 };
 
 }  // namespace

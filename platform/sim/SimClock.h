@@ -15,6 +15,11 @@ class SimClock : public Clock {
   void PauseMilliseconds(int milliseconds) override {
     if (milliseconds > 0) m_now.fetch_add(int64_t{milliseconds} * 1000);
   }
+  void PauseUntilMicroseconds(int64_t deadline) override {
+    int64_t now = m_now.load();
+    while (now < deadline && !m_now.compare_exchange_weak(now, deadline)) {
+    }
+  }
   void Advance(int64_t microseconds) { m_now.fetch_add(microseconds); }
 
  private:

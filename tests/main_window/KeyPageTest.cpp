@@ -183,6 +183,41 @@ TEST_F(KeyPageTest, AShortcutFromTheCustomKeyDialog_PlaysItsChordAndLeavesNothin
   EXPECT_EQ(Rows(Profile()).size(), 1u);
 }
 
+TEST_F(KeyPageTest, AMacroKey_PlaysItsMacroOnTheVirtualKeyboard) {
+  Macro macro;
+  macro.name = "Hi";
+  macro.play_times = 2;
+  const int id = GetDataStore().AddMacroFull(macro);
+  MacroRecord down, up;
+  down.macro_id = up.macro_id = id;
+  down.type = 2;
+  up.type = 3;
+  down.value = up.value = 0x42;  // B
+  up.record_index = 1;
+  GetDataStore().AddMacroRecord(down);
+  GetDataStore().AddMacroRecord(up);
+  m_prompts.customKeyAnswer = [id](int key, int profile, int mode) {
+    KeyAssignment row;
+    row.profile = profile;
+    row.key_code = key;
+    row.macro_type = mode;
+    row.macro_value = id;
+    row.macro_desc = "Hi";
+    return GetDataStore().SaveKeyAssignment(row) > 0 ? 1 : 2;
+  };
+  ClickKey(kKeyA, true);
+  MenuChoice(608);
+  EXPECT_EQ(Key(kKeyA)->tipLine1, DialogText(206));
+
+  Tap(kKeyA);
+  m_window->Worker().Step();
+  EXPECT_EQ(m_device.Inputs(), (std::vector<SimInput>{{SimInput::kKey, kKeyB, true},
+                                                       {SimInput::kKey, kKeyB, false},
+                                                       {SimInput::kKey, kKeyB, true},
+                                                       {SimInput::kKey, kKeyB, false}}));
+  ExpectNothingHeld();
+}
+
 TEST_F(KeyPageTest, TheFnKey_CannotBeAssigned) {
   Picture().AddKeyItem("Fn", "", 255, CRect(0, 0, 30, 30), "");
   ClickKey(255);
