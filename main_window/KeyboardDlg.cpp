@@ -471,6 +471,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case kMsgLanguageChanged: RefreshTexts(); break;
     case kMsgKeyMenuResult: m_keyPage->OnKeyMenuResult(static_cast<UINT>(lParam)); return 0;
+    case kMsgMacroMenuResult: m_macroPage->Editor().OnMenuResult(static_cast<UINT>(lParam)); return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:

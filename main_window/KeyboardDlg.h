@@ -25,6 +25,7 @@ class KeyFilterClient;
 class KeyPage;
 class LiveColourSource;
 class LightingPage;
+class MacroPage;
 struct LightSetting;
 class KeyRemapper;
 class MacroOutput;
@@ -120,6 +121,7 @@ class KeyboardDlg : public MDialog,
   DeviceWorker& Worker() { return m_worker; }
   KeyPage& Keys() { return *m_keyPage; }
   LightingPage& Lighting() { return *m_lightPage; }
+  MacroPage& Macros() { return *m_macroPage; }
   LightSender& Lights() { return m_lightSender; }
   // The model's keyboard as the lighting page loaded it, for the worker's
   // sends (light positions, key grid).
@@ -212,7 +214,8 @@ class KeyboardDlg : public MDialog,
   bool m_remappingAvailable = false;
   std::unique_ptr<KeyPage> m_keyPage;
   std::unique_ptr<LightingPage> m_lightPage;
-  std::unique_ptr<PageHandler> m_macroPage, m_settingsPage;
+  std::unique_ptr<MacroPage> m_macroPage;
+  std::unique_ptr<PageHandler> m_settingsPage;
   LightSender m_lightSender;
   mutable std::mutex m_positionsLock;
   KeyboardLayout m_lightLayout;

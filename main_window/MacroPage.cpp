@@ -105,6 +105,7 @@ void SetComboTexts(MTabLayout& page, UINT id, std::span<const int> texts) {
 
 void MacroPage::Build(MTabLayout& page) {
   m_page = &page;
+  m_editor.Attach(&page);
   if (auto* area = MakeControl<CArea>(page, "CArea", kIdArea)) area->SetTransparent(20, 20, kPagePanelColour);
   for (UINT id : {kIdListCard, kIdMacroCard}) {
     if (auto* card = MakeControl<CArea>(page, "CArea", id)) {
@@ -297,4 +298,5 @@ void MacroPage::RefreshTexts() {
   }
   SetComboTexts(p, kIdInsertPlace, kInsertPlaces);
   SetComboTexts(p, kIdMouseButton, kMouseButtons);
+  m_editor.RefreshNames();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main_window/MacroEditor.h"
 #include "main_window/PageHandler.h"
 
 class MTabLayout;
@@ -9,11 +10,18 @@ class MTabLayout;
 // event insertion on the right.
 class MacroPage : public PageHandler {
  public:
-  using PageHandler::PageHandler;
+  explicit MacroPage(KeyboardDlg& window) : PageHandler(window), m_editor(window) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
+  LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override {
+    return m_editor.OnControl(id, code, wParam, lParam);
+  }
+  void Reload() override { m_editor.LoadMacroList(); }
+
+  MacroEditor& Editor() { return m_editor; }
 
  private:
+  MacroEditor m_editor;
   MTabLayout* m_page = nullptr;
 };

@@ -1,0 +1,349 @@
+#include "main_window/MacroEditor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CRadioButton.h"
+#include "CRecordList.h"
+#include "DListBox.h"
+#include "MEdit.h"
+#include "MTabLayout.h"
+#include "app/LanguageText.h"
+#include "main_window/ControlIds.h"
+#include "main_window/KeyMarks.h"
+#include "main_window/KeyPage.h"
+#include "main_window/KeyboardDlg.h"
+#include "main_window/MessageBox.h"
+#include "main_window/PageBuilder.h"
+#include "main_window/UserPrompts.h"
+#include "profiles/ProfileNames.h"
+#include "storage/DataStore.h"
+
+namespace {
+
+constexpr UINT kIdMacroList = 207;
+constexpr UINT kIdNew = 217, kIdDelete = 218, kIdCopy = 219, kIdImport = 220, kIdExport = 221, kIdRename = 222;
+constexpr UINT kIdPlayCount = 223;
+constexpr UINT kIdRecordDelays = 225, kIdNoDelays = 226, kIdFixedDelays = 227;
+constexpr UINT kIdFixedDelay = 228;
+constexpr UINT kIdLineUp = 235, kIdLineDown = 236, kIdLineDelete = 237;
+constexpr UINT kIdRecordList = 242;
+constexpr UINT kIdSaveLines = 243;
+constexpr int kMacroWordText = 331;
+constexpr int kMinPlayTimes = 1, kMaxPlayTimes = 99;
+constexpr int kDefaultFixedDelay = 10;
+
+// The controls that act on the selected macro.
+constexpr UINT kEditingControls[] = {kIdDelete,      kIdCopy,        kIdExport,     kIdRename,   kIdPlayCount,
+                                     kIdRecordDelays, kIdNoDelays,    kIdFixedDelays, kIdLineUp,  kIdLineDown,
+                                     kIdLineDelete,  kIdRecordList,  kIdSaveLines};
+
+int Decimal(const std::string& text) {
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = std::min<long long>(value * 10 + (c - '0'), 1000000);
+  }
+  return static_cast<int>(value);
+}
+
+std::string Shown(const std::string& stored) {
+  return MacroDisplayName(stored, GetLanguageId(), DialogText(kMacroWordText));
+}
+
+}  // namespace
+
+DListBox* MacroEditor::List() {
+  return m_page ? static_cast<DListBox*>(m_page->GetControl(kIdMacroList)) : nullptr;
+}
+
+CRecordList* MacroEditor::Lines() {
+  return m_page ? static_cast<CRecordList*>(m_page->GetControl(kIdRecordList)) : nullptr;
+}
+
+int MacroEditor::SelectedMacro() {
+  DListBox* list = List();
+  if (!list || list->GetCurSel() < 0) return 0;
+  return std::max(0, static_cast<int>(list->GetItemData(list->GetCurSel())));
+}
+
+void MacroEditor::EnableEditing(bool enabled) {
+  for (UINT id : kEditingControls) {
+    if (MControl* control = m_page->GetControl(id)) control->SetEnabled(enabled ? 1 : 0);
+  }
+  // The fixed delay is editable only while the fixed delay mode is chosen.
+  auto* fixed = static_cast<CRadioButton*>(m_page->GetControl(kIdFixedDelays));
+  if (MControl* field = m_page->GetControl(kIdFixedDelay)) field->SetEnabled(enabled && fixed && fixed->GetCheck());
+}
+
+// ---------------------------------------------------------------- the list
+
+void MacroEditor::LoadMacroList() {
+  DListBox* list = List();
+  if (!list) return;
+  m_copySource = 0;
+  list->DeleteAllItems();
+  if (CRecordList* lines = Lines()) lines->DeleteAllItems();
+  EnableEditing(false);
+  std::vector<Macro> macros;
+  GetDataStore().GetMacros(macros);
+  for (const Macro& macro : macros) list->AddString(Shown(macro.name), static_cast<long>(macro.macro_id), 0);
+  if (macros.empty()) return;
+  list->SetCurSel(0);
+  LoadMacro(macros.front().macro_id);
+  EnableEditing(true);
+}
+
+void MacroEditor::RefreshNames() {
+  DListBox* list = List();
+  if (!list) return;
+  Macro macro;
+  for (int row = 0; row < list->GetItemCount(); ++row) {
+    if (GetDataStore().GetMacro(static_cast<int>(list->GetItemData(row)), macro)) {
+      list->ModifyItemString(row, Shown(macro.name));
+    }
+  }
+}
+
+void MacroEditor::LoadMacro(int id) {
+  CRecordList* lines = Lines();
+  if (!lines) return;
+  lines->DeleteAllItems();
+  m_copySource = 0;
+  auto* count = static_cast<MEdit*>(m_page->GetControl(kIdPlayCount));
+  auto* fixed = static_cast<MEdit*>(m_page->GetControl(kIdFixedDelay));
+  auto check = [this](UINT id) {
+    if (auto* radio = static_cast<CRadioButton*>(m_page->GetControl(id))) radio->SetCheck(1);
+  };
+  if (count) count->SetEditText("1");
+  check(kIdRecordDelays);
+  if (fixed) {
+    fixed->SetEditText(std::to_string(kDefaultFixedDelay));
+    fixed->SetEnabled(0);
+  }
+  Macro macro;
+  if (!GetDataStore().GetMacro(id, macro)) return;
+  if (count) count->SetEditText(std::to_string(macro.play_times));
+  if (macro.delay_type == 2) check(kIdNoDelays);
+  if (macro.delay_type == 3) {
+    check(kIdFixedDelays);
+    if (fixed) {
+      fixed->SetEditText(std::to_string(macro.delay_time));
+      fixed->SetEnabled(1);
+    }
+  }
+  std::vector<MacroRecord> records;
+  GetDataStore().GetMacroRecords(id, records);
+  for (const MacroRecord& record : records) lines->AddString(record.desc, record.type, record.value, record.delay_time);
+  lines->UpdateControl(1, 0);
+}
+
+void MacroEditor::SelectMacro() {
+  const int id = SelectedMacro();
+  if (id <= 0) {
+    EnableEditing(false);
+    if (CRecordList* lines = Lines()) lines->DeleteAllItems();
+    return;
+  }
+  EnableEditing(true);
+  LoadMacro(id);
+}
+
+void MacroEditor::NewMacro() {
+  DListBox* list = List();
+  if (!list) return;
+  std::vector<std::string> taken;
+  for (int i = 0; i < list->GetItemCount(); ++i) taken.push_back(list->GetItemText(i));
+  const std::string name = NextProfileName(taken, DialogText(kMacroWordText));
+  const int id = GetDataStore().AddMacro(name);
+  if (id <= 0) return;
+  list->SetCurSel(list->AddString(name, static_cast<long>(id), 0));
+  LoadMacro(id);
+  EnableEditing(true);
+}
+
+void MacroEditor::DeleteSelectedMacro() {
+  DListBox* list = List();
+  const int id = SelectedMacro();
+  if (!list || id <= 0) return;
+  const int row = list->GetCurSel();
+  // The macro goes with its lines and every key that plays it.
+  if (!GetDataStore().DeleteMacro(id)) return;
+  list->DeleteItem(row);
+  list->SetCurSel(row - 1);
+  if (CRecordList* lines = Lines()) lines->DeleteAllItems();
+  m_window.Keys().Keys().RefreshKeyMarks(m_window.Keys().CurrentProfile());
+  m_window.ApplyKeyTable();
+  if (list->GetItemCount() == 0) EnableEditing(false);
+}
+
+void MacroEditor::CopyMacro() {
+  m_copySource = SelectedMacro();
+  PasteMacro();
+}
+
+void MacroEditor::PasteMacro() {
+  DListBox* list = List();
+  Macro source;
+  if (!list || m_copySource <= 0 || !GetDataStore().GetMacro(m_copySource, source)) return;
+  std::vector<std::string> taken;
+  for (int i = 0; i < list->GetItemCount(); ++i) taken.push_back(list->GetItemText(i));
+  Macro copy = source;
+  copy.name = NextProfileName(taken, source.name + " -");
+  copy.link_count = 0;
+  const int id = GetDataStore().AddMacroFull(copy);
+  if (id <= 0) return;
+  list->AddString(copy.name, static_cast<long>(id), 0);
+  std::vector<MacroRecord> records;
+  GetDataStore().GetMacroRecords(m_copySource, records);
+  for (MacroRecord& record : records) record.macro_id = id;
+  if (!records.empty()) GetDataStore().AddMacroRecords(records);
+}
+
+void MacroEditor::OpenMacroMenu() {
+  if (m_copySource <= 0) return;
+  CPoint at(0, 0);
+  if (DListBox* list = List(); list && list->GetCurSel() >= 0) {
+    const CRect row = list->GetItemRect(list->GetCurSel());
+    at = CPoint(row.left, row.bottom);
+  }
+  m_window.ClientToScreen(at);
+  m_window.Prompts().Menu(m_window.GetSafeHwnd(), at, kMsgMacroMenuResult, {{kMenuPaste, DialogText(32)}});
+}
+
+void MacroEditor::OnMenuResult(UINT entry) {
+  if (entry == kMenuPaste) PasteMacro();
+}
+
+void MacroEditor::FinishMacroRename() {
+  DListBox* list = List();
+  const int id = SelectedMacro();
+  if (!list || id <= 0) return;
+  const int row = list->GetCurSel();
+  const std::string name = list->GetItemText(row);
+  int refusal = 0;
+  if (name.empty()) {
+    refusal = 330;
+  } else if (!IsAcceptableProfileName(name)) {
+    refusal = 621;
+  }
+  if (refusal == 0) {
+    GetDataStore().RenameMacro(id, name);
+    return;
+  }
+  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(33), DialogText(refusal), CUIMessageBox::kOk);
+  Macro macro;
+  if (GetDataStore().GetMacro(id, macro)) list->ModifyItemString(row, Shown(macro.name));
+}
+
+// ---------------------------------------------------------------- playback settings
+
+void MacroEditor::SavePlayback() {
+  const int id = SelectedMacro();
+  auto* count = static_cast<MEdit*>(m_page->GetControl(kIdPlayCount));
+  if (id <= 0 || !count) return;
+  Macro macro;
+  macro.macro_id = id;
+  macro.play_times = std::clamp(Decimal(count->GetEditText()), kMinPlayTimes, kMaxPlayTimes);
+  if (count->GetEditText() != std::to_string(macro.play_times)) count->SetEditText(std::to_string(macro.play_times));
+  auto checked = [this](UINT radio) {
+    auto* button = static_cast<CRadioButton*>(m_page->GetControl(radio));
+    return button && button->GetCheck();
+  };
+  macro.delay_type = checked(kIdFixedDelays) ? 3 : checked(kIdNoDelays) ? 2 : 1;
+  macro.delay_time = kDefaultFixedDelay;
+  if (macro.delay_type == 3) {
+    if (auto* fixed = static_cast<MEdit*>(m_page->GetControl(kIdFixedDelay))) macro.delay_time = Decimal(fixed->GetEditText());
+  }
+  GetDataStore().UpdateMacroPlayback(macro);
+  m_window.ApplyKeyTable();
+}
+
+// ---------------------------------------------------------------- lines
+
+void MacroEditor::MoveLine(int step) {
+  CRecordList* lines = Lines();
+  if (!lines) return;
+  const int at = lines->GetCurSel();
+  const int to = at + step;
+  if (at < 0 || to < 0 || to >= lines->GetItemCount()) return;
+  lines->SwapItem(at, to);
+  lines->SetCurSel(to);
+  lines->UpdateControl(1, 0);
+  SaveMacroRecords();
+}
+
+void MacroEditor::DeleteLine() {
+  CRecordList* lines = Lines();
+  if (!lines) return;
+  const int at = lines->GetCurSel();
+  if (at < 0) return;
+  lines->DeleteItem(at);
+  lines->SetCurSel(at < lines->GetItemCount() ? at : -1);
+  SaveMacroRecords();
+}
+
+void MacroEditor::SaveMacroRecords() {
+  const int id = SelectedMacro();
+  CRecordList* lines = Lines();
+  if (id <= 0 || !lines) return;
+  DataStore& store = GetDataStore();
+  store.DeleteMacroRecords(id);
+  const std::vector<const RecordItem*> items = lines->GetRecordItems();
+  if (items.empty()) return;
+  std::vector<MacroRecord> records;
+  for (size_t i = 0; i < items.size(); ++i) {
+    MacroRecord record;
+    record.macro_id = id;
+    record.type = items[i]->type;
+    record.record_index = static_cast<int>(i);
+    record.value = items[i]->value;
+    record.delay_time = items[i]->delay;
+    record.desc = items[i]->text;
+    records.push_back(record);
+  }
+  store.AddMacroRecords(records);
+  m_window.ApplyKeyTable();
+}
+
+// ---------------------------------------------------------------- notifications
+
+LRESULT MacroEditor::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
+  if (!m_page) return 0;
+  switch (id) {
+    case kIdMacroList:
+      if (code == kNotifyPressed) SelectMacro();
+      if (code == kNotifyRightUp) OpenMacroMenu();
+      if (code == kNotifyEditEnded) FinishMacroRename();
+      return 1;
+    case kIdPlayCount:
+      if (code == kNotifyEditEnded) SavePlayback();
+      return 1;
+    case kIdRecordList:
+      if (code == kNotifyEditEnded && SelectedMacro() > 0) SaveMacroRecords();
+      return 1;
+    default: break;
+  }
+  if (code != kNotifyClicked) return 0;
+  switch (id) {
+    case kIdNew: NewMacro(); return 1;
+    case kIdDelete: DeleteSelectedMacro(); return 1;
+    case kIdCopy: CopyMacro(); return 1;
+    case kIdRename:
+      if (DListBox* list = List()) list->ShowEdit();
+      return 1;
+    case kIdRecordDelays:
+    case kIdNoDelays:
+      if (MControl* field = m_page->GetControl(kIdFixedDelay)) field->SetEnabled(0);
+      return 1;
+    case kIdFixedDelays:
+      if (MControl* field = m_page->GetControl(kIdFixedDelay)) field->SetEnabled(1);
+      return 1;
+    case kIdLineUp: MoveLine(-1); return 1;
+    case kIdLineDown: MoveLine(1); return 1;
+    case kIdLineDelete: DeleteLine(); return 1;
+    case kIdSaveLines: SaveMacroRecords(); return 1;
+    default: return 0;
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "MTypes.h"
+
+class CRecordList;
+class DListBox;
+class KeyboardDlg;
+class MTabLayout;
+
+// What the macro page's list, line buttons and playback settings do: new,
+// delete, copy, paste and rename macros; move, delete and save the selected
+// macro's lines; store its play count and delay mode. The record list is
+// the working copy of the lines and is written back whole after every
+// change, so the stored lines always match it. Window thread only.
+class MacroEditor {
+ public:
+  static constexpr UINT kMenuPaste = 610;
+
+  explicit MacroEditor(KeyboardDlg& window) : m_window(window) {}
+  void Attach(MTabLayout* page) { m_page = page; }
+
+  void LoadMacroList();
+  void LoadMacro(int id);
+  // Shows every name again in the current language.
+  void RefreshNames();
+  LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+  // The macro list's menu (window message 1827).
+  void OnMenuResult(UINT entry);
+
+  // The selected macro's id; 0 with none.
+  int SelectedMacro();
+
+ private:
+  void SelectMacro();
+  void NewMacro();
+  void DeleteSelectedMacro();
+  void CopyMacro();
+  void PasteMacro();
+  void OpenMacroMenu();
+  void FinishMacroRename();
+  void SavePlayback();
+  void MoveLine(int step);
+  void DeleteLine();
+  void SaveMacroRecords();
+  void EnableEditing(bool enabled);
+  DListBox* List();
+  CRecordList* Lines();
+
+  KeyboardDlg& m_window;
+  MTabLayout* m_page = nullptr;
+  int m_copySource = 0;
+};
