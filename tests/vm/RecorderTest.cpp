@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "keyboard_model/LinuxKeyTable.h"
+#include "platform/linux/EvdevKeyFilter.h"
 #include "platform/linux/EvdevKeyboardRecorder.h"
 #include "tests/vm/InputNodes.h"
 #include "tests/vm/UhidKeyboard.h"
@@ -237,6 +239,37 @@ TEST_F(KernelRecorder, TakesAKeyboardPluggedInMeanwhileAndTheDestructorGivesAllB
   }
   EXPECT_FALSE(GrabbedElsewhere(otherBoot.devNode));
   EXPECT_FALSE(GrabbedElsewhere(m_boot.devNode));
+}
+
+// The key filter holds its keyboard's node; its copy of the keyboard is a
+// keyboard like any other, so recording takes what the filter lets through
+// and leaves the filter the keys it withholds.
+TEST_F(KernelRecorder, WithTheKeyFilterOnItRecordsTheFiltersCopyOfTheKeyboard) {
+  platform::EvdevKeyFilter filter(InputCodesOfKeyTable(), {{kVendor, kProduct}});
+  ASSERT_TRUE(filter.Open()) << filter.LastError();
+  std::vector<uint8_t> table(platform::kKeyTableBytes, 0);
+  table[0] = kUsageB;  // the program's key code of B is its usage
+  table[2] = platform::kKeyTableEntryKind;
+  table[3] = platform::kKeyTableEntryFlags;
+  ASSERT_TRUE(filter.Request(platform::kFilterLoadTable, table, {}));
+  const InputNode clone = WaitForNode(UinputNode(m_boot.name));
+  ASSERT_FALSE(clone.devNode.empty());
+  ASSERT_EQ(std::system("udevadm settle --timeout=10"), 0);
+
+  Recorded recorded;
+  EvdevKeyboardRecorder recorder;
+  ASSERT_TRUE(recorder.Start(recorded.Callback())) << recorder.LastError();
+  EXPECT_NE(recorder.LastError().find(m_boot.devNode + " (" + m_boot.name + ") is taken by another program"),
+            std::string::npos)
+      << recorder.LastError();
+  EXPECT_TRUE(GrabbedElsewhere(clone.devNode));
+  Tap(m_keyboard, kUsageA);
+  Tap(m_keyboard, kUsageB);
+  Tap(m_keyboard, kUsageC);
+  recorded.WaitFor("KEY_C 0 458758");
+  EXPECT_EQ(recorded.All(), (Lines{"KEY_A 1 458756", "KEY_A 0 458756", "KEY_C 1 458758", "KEY_C 0 458758"}));
+  recorder.Stop();
+  EXPECT_FALSE(GrabbedElsewhere(clone.devNode));
 }
 
 // A program killed while recording: the kernel closes its descriptors, and
