@@ -59,16 +59,13 @@ TEST(SimKeyboardRecorder, StopWaitsForTheKeyBeingDelivered) {
   }));
   std::thread presser([&] { recorder.Press(KEY_A, true, 1); });
   entered.get_future().wait();
-  std::atomic<bool> stopped = false;
   std::thread stopper([&] {
     recorder.Stop();
-    stopped = true;
     EXPECT_FALSE(inCallback) << "Stop returned while a key was being delivered";
   });
   release.set_value();
   stopper.join();
   presser.join();
-  EXPECT_TRUE(stopped);
   EXPECT_FALSE(recorder.Press(KEY_B, true, 2));
   EXPECT_EQ(calls, 1);
 }
