@@ -28,6 +28,7 @@
 #include "platform/linux/FileSettingsStore.h"
 #include "platform/linux/HidapiBackend.h"
 #include "platform/linux/EvdevKeyFilter.h"
+#include "platform/linux/EvdevKeyboardRecorder.h"
 #include "platform/linux/LinuxUserEnvironment.h"
 #include "platform/linux/PkexecAccessSetup.h"
 #include "platform/linux/SocketSingleInstance.h"
@@ -37,6 +38,7 @@
 #include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimHotplugMonitor.h"
 #include "platform/sim/SimKeyFilter.h"
+#include "platform/sim/SimKeyboardRecorder.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimSingleInstance.h"
 #include "platform/sim/SimVirtualDevice.h"
@@ -93,8 +95,8 @@ void PlugDemoKeyboard(KeyboardDlg& window, platform::sim::SimKeyboard& keyboard,
 class DemoKeys {
  public:
   DemoKeys(platform::sim::SimKeyFilter& filter, platform::sim::SimVirtualDevice& device,
-           platform::sim::SimKeyboard& keyboard)
-      : m_filter(filter) {
+           platform::sim::SimKeyboard& keyboard, platform::sim::SimKeyboardRecorder& recorder)
+      : m_filter(filter), m_recorder(recorder) {
     // What the program sends the simulated keyboard shows too; the keyboard
     // keeps only its newest frames.
     keyboard.SetFrameLimit(1000);
@@ -122,6 +124,11 @@ class DemoKeys {
 
   std::function<void(int, bool)> Keyboard() {
     return [this](int keyCode, bool pressed) {
+      // While a macro records, the recorder has the keyboard.
+      if (m_recorder.IsRecording()) {
+        m_recorder.Press(KeyCodeToLinux(keyCode), pressed, platform::SystemClock().NowMicroseconds());
+        return;
+      }
       if (pressed) m_line.KeyPressed(keyCode);
       m_filter.PressKey(keyCode, pressed);
       Show();
@@ -140,6 +147,7 @@ class DemoKeys {
   }
 
   platform::sim::SimKeyFilter& m_filter;
+  platform::sim::SimKeyboardRecorder& m_recorder;
   DemoKeyLine m_line;
   std::mutex m_lock;
   KeyboardDlg* m_window = nullptr;
@@ -192,15 +200,21 @@ int main(int argc, char** argv) {
       options.demo ? static_cast<platform::KeyFilterDevice&>(simulatedFilter) : evdevFilter;
   platform::VirtualHidDevice& virtualDevice =
       options.demo ? static_cast<platform::VirtualHidDevice&>(simulatedDevice) : uinputDevice;
-  DemoKeys demoKeys(simulatedFilter, simulatedDevice, simulated);
+  // Recording a macro takes the keyboards from evdev; the demo's from the
+  // window.
+  platform::EvdevKeyboardRecorder evdevRecorder;
+  platform::sim::SimKeyboardRecorder simulatedRecorder;
+  platform::KeyboardRecorder& recorder =
+      options.demo ? static_cast<platform::KeyboardRecorder&>(simulatedRecorder) : evdevRecorder;
+  DemoKeys demoKeys(simulatedFilter, simulatedDevice, simulated, simulatedRecorder);
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
     platform::PkexecAccessSetup pkexecSetup(GetProgramFolderWithSlash() + "clavio-setup");
     platform::AccessSetup& setup =
         options.demo ? static_cast<platform::AccessSetup&>(simulatedSetup) : pkexecSetup;
-    MainWindowServices services{link,    hotplug,       instance, shell, filter, virtualDevice,
-                                setup,   platform::SystemClock(), options.screenshot == nullptr};
+    MainWindowServices services{link,  hotplug,  instance, shell, filter, virtualDevice,
+                                setup, recorder, platform::SystemClock(), options.screenshot == nullptr};
     if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
     KeyboardDlg window(services);
     demoKeys.Attach(&window);

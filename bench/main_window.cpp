@@ -34,6 +34,7 @@
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimHotplugMonitor.h"
 #include "platform/sim/SimKeyFilter.h"
+#include "platform/sim/SimKeyboardRecorder.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
@@ -78,7 +79,7 @@ struct Demo {
     SetLanguageId(1033);
     link.SetBackend(&keyboard, &clock);
     window = std::make_unique<KeyboardDlg>(
-        MainWindowServices{link, hotplug, instance, shell, filter, device, setup, clock, false, &prompts});
+        MainWindowServices{link, hotplug, instance, shell, filter, device, setup, recorder, clock, false, &prompts});
     if (!window->Open()) return "the main window cannot be created";
     if (window->Config().Modes().empty()) return "no keyboard model in the configuration";
     const auto& mode = window->Config().Modes().front();
@@ -111,6 +112,7 @@ struct Demo {
   platform::sim::SimKeyFilter filter;
   platform::sim::SimVirtualDevice device;
   platform::sim::SimAccessSetup setup;
+  platform::sim::SimKeyboardRecorder recorder;
   NoPrompts prompts;
   DeviceLink link;
   std::unique_ptr<KeyboardDlg> window;

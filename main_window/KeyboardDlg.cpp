@@ -36,6 +36,7 @@
 #include "platform/AccessSetup.h"
 #include "platform/HotplugMonitor.h"
 #include "platform/KeyFilterDevice.h"
+#include "platform/KeyboardRecorder.h"
 #include "platform/VirtualHidDevice.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -163,6 +164,8 @@ void KeyboardDlg::Shutdown() {
   m_shutDown = true;
   m_services.instance.SetActivateHandler(nullptr);
   m_services.hotplug.Stop();
+  // A recording gives the keyboards back before anything else goes.
+  m_macroPage->Editor().StopRecording();
   // A macro that plays would hold the worker; it stops within its next step.
   m_macroPlayer->Stop();
   m_worker.Stop();
@@ -202,7 +205,9 @@ void KeyboardDlg::ApplyKeyTable() {
 }
 
 bool KeyboardDlg::PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!m_services.demoKeyboard || m_currentTab != kTabKeys) return false;
+  // The key page tries remapped keys; the macro page records them.
+  const bool recording = m_currentTab == kTabMacros && m_macroPage->Editor().IsRecording();
+  if (!m_services.demoKeyboard || (m_currentTab != kTabKeys && !recording)) return false;
   const bool pressed = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   // The simulated keyboard repeats nothing; a held key is one press.
   if (pressed && (lParam & (LPARAM{1} << 30))) return true;
@@ -491,6 +496,8 @@ void KeyboardDlg::OnTabChosen(int index) {
   MTabCtrl* tabs = TabBar();
   if (!tabs || index < 0 || index >= tabs->GetItemCount()) return;
   const int id = static_cast<int>(tabs->GetItemID(index));
+  // Leaving the macro page ends a recording.
+  if (id != kTabMacros) m_macroPage->Editor().StopRecording();
   m_currentTab = id;
   auto* pageTitle = static_cast<MText*>(GetControl(kIdPageTitle));
   auto* pageIcon = static_cast<MPicture*>(GetControl(kIdPageIcon));

@@ -39,6 +39,7 @@ class AccessSetup;
 class Clock;
 class HotplugMonitor;
 class KeyFilterDevice;
+class KeyboardRecorder;
 class Shell;
 class SingleInstance;
 class VirtualHidDevice;
@@ -56,6 +57,8 @@ struct MainWindowServices {
   platform::KeyFilterDevice& filter;
   platform::VirtualHidDevice& virtualDevice;
   platform::AccessSetup& accessSetup;
+  // The keyboards while a macro records.
+  platform::KeyboardRecorder& recorder;
   platform::Clock& clock;
   // False for a still picture: the worker then runs only when asked (Settle).
   bool runWorkerThread = true;
@@ -131,6 +134,7 @@ class KeyboardDlg : public MDialog,
   void SendCustomLayout(const LightSetting& row, int layout);
   KeyRemapper& Remapper() { return *m_remapper; }
   UserPrompts& Prompts();
+  platform::KeyboardRecorder& Recorder() { return m_services.recorder; }
   // Hands the current profile's assignments to the key filter; a macro that
   // plays stops, and queued ones are dropped (they belong to the old keys).
   void ApplyKeyTable();

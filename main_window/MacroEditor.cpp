@@ -17,6 +17,9 @@
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
+#include "keyboard_model/KeyNames.h"
+#include "keyboard_model/LinuxKeyTable.h"
+#include "platform/KeyboardRecorder.h"
 #include "profiles/ProfileNames.h"
 #include "storage/DataStore.h"
 
@@ -30,6 +33,8 @@ constexpr UINT kIdFixedDelay = 228;
 constexpr UINT kIdLineUp = 235, kIdLineDown = 236, kIdLineDelete = 237;
 constexpr UINT kIdRecordList = 242;
 constexpr UINT kIdSaveLines = 243;
+constexpr UINT kIdStartRecording = 230, kIdStopRecording = 231;
+constexpr int kMacroPageTitle = 52;
 constexpr int kMacroWordText = 331;
 constexpr int kMinPlayTimes = 1, kMaxPlayTimes = 99;
 constexpr int kDefaultFixedDelay = 10;
@@ -307,6 +312,73 @@ void MacroEditor::SaveMacroRecords() {
   m_window.ApplyKeyTable();
 }
 
+// ---------------------------------------------------------------- recording
+
+void MacroEditor::ShowRecordingButtons(bool recording) {
+  if (MControl* start = m_page->GetControl(kIdStartRecording)) start->SetVisible(!recording);
+  if (MControl* stop = m_page->GetControl(kIdStopRecording)) stop->SetVisible(recording);
+  // Nothing else on the page changes while keys are recorded.
+  if (DListBox* list = List()) list->SetEnabled(!recording);
+  if (MControl* create = m_page->GetControl(kIdNew)) create->SetEnabled(!recording);
+  if (MControl* import = m_page->GetControl(kIdImport)) import->SetEnabled(!recording);
+  EnableEditing(!recording);
+  m_page->UpdateControl(1, 0);
+}
+
+void MacroEditor::StartRecording() {
+  const int id = SelectedMacro();
+  if (id <= 0 || m_recorder.IsRecording() || !m_page) return;
+  auto checked = [this](UINT radio) {
+    auto* button = static_cast<CRadioButton*>(m_page->GetControl(radio));
+    return button && button->GetCheck();
+  };
+  const int delayType = checked(kIdFixedDelays) ? MacroRecorder::kFixedDelay
+                        : checked(kIdNoDelays)  ? MacroRecorder::kNoDelays
+                                                : MacroRecorder::kRecordDelays;
+  int fixed = kDefaultFixedDelay;
+  if (auto* field = static_cast<MEdit*>(m_page->GetControl(kIdFixedDelay)); field && delayType == 3) {
+    fixed = Decimal(field->GetEditText());
+  }
+  m_recorder.Start(delayType, fixed);
+  m_generation = std::make_shared<int>(*m_generation + 1);
+  std::weak_ptr<int> generation = m_generation;
+  const bool started = m_window.Recorder().Start([this, generation](const platform::RecordedKey& key) {
+    // The recorder's thread: the lines are the window's.
+    m_window.RunOnWindowThread([this, generation, key] {
+      if (generation.lock() == m_generation) OnRecordedKey(key);
+    });
+  });
+  if (!started) {
+    m_recorder.Stop();
+    m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kMacroPageTitle), m_window.Recorder().LastError(),
+                               CUIMessageBox::kOk);
+    return;
+  }
+  ShowRecordingButtons(true);
+}
+
+void MacroEditor::StopRecording() {
+  // The keyboards come back first, whatever else happens.
+  m_window.Recorder().Stop();
+  if (!m_recorder.IsRecording()) return;
+  m_recorder.Stop();
+  m_generation = std::make_shared<int>(*m_generation + 1);
+  ShowRecordingButtons(false);
+  SaveMacroRecords();
+}
+
+void MacroEditor::OnRecordedKey(const platform::RecordedKey& key) {
+  CRecordList* lines = Lines();
+  if (!lines || !m_recorder.IsRecording()) return;
+  const int virtualKey = LinuxToVirtualKey(key.linuxCode);
+  const MacroRecorder::Step step =
+      m_recorder.OnKey(virtualKey, key.pressed, key.timeMicroseconds / 1000, LayoutKeyName(virtualKey, nullptr));
+  if (!step.recorded) return;
+  if (step.previousDelay != 0 && lines->GetItemCount() > 0) lines->UpdateDelayTime(step.previousDelay);
+  lines->AddString(step.line.desc, step.line.type, step.line.value, step.line.delay);
+  lines->UpdateControl(1, 0);
+}
+
 // ---------------------------------------------------------------- notifications
 
 LRESULT MacroEditor::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
@@ -344,6 +416,8 @@ LRESULT MacroEditor::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
     case kIdLineDown: MoveLine(1); return 1;
     case kIdLineDelete: DeleteLine(); return 1;
     case kIdSaveLines: SaveMacroRecords(); return 1;
+    case kIdStartRecording: StartRecording(); return 1;
+    case kIdStopRecording: StopRecording(); return 1;
     default: return 0;
   }
 }

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "MTypes.h"
+#include "macros/MacroRecorder.h"
+
+namespace platform {
+struct RecordedKey;
+}
 
 class CRecordList;
 class DListBox;
@@ -30,6 +37,14 @@ class MacroEditor {
   // The selected macro's id; 0 with none.
   int SelectedMacro();
 
+  // Recording into the selected macro: the keyboards go to the recorder
+  // until StopRecording, which saves the lines. Stopped too when the page
+  // is left, the window closes or the recorder fails; no keyboard is ever
+  // left taken.
+  void StartRecording();
+  void StopRecording();
+  bool IsRecording() const { return m_recorder.IsRecording(); }
+
  private:
   void SelectMacro();
   void NewMacro();
@@ -43,10 +58,16 @@ class MacroEditor {
   void DeleteLine();
   void SaveMacroRecords();
   void EnableEditing(bool enabled);
+  void OnRecordedKey(const platform::RecordedKey& key);
+  void ShowRecordingButtons(bool recording);
   DListBox* List();
   CRecordList* Lines();
 
   KeyboardDlg& m_window;
   MTabLayout* m_page = nullptr;
   int m_copySource = 0;
+  MacroRecorder m_recorder;
+  // Keys the recorder's thread hands over after the recording ended are
+  // dropped: each recording has its own generation.
+  std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,64 @@ TEST_F(MacroPageTest, DeletingAMacro_TakesTheKeysThatPlayItAlong) {
   EXPECT_TRUE(rows.empty());
   EXPECT_TRUE(m_filter.TableCodes().empty());
   EXPECT_FALSE(Page().GetControl(243)->IsEnabled()) << "nothing left to edit";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kLinuxA = 30;  // KEY_A
+
+TEST_F(MacroPageTest, Recording_FillsTheLinesAndGivesTheKeyboardBackOnStop) {
+  const int id = MacroWithLines();
+  Click(230);
+  ASSERT_TRUE(m_recorder.IsGrabbed());
+  EXPECT_FALSE(Page().GetControl(230)->IsVisible());
+  m_recorder.Press(kLinuxA, true, 1'000'000);
+  m_recorder.Press(kLinuxA, true, 1'030'000);  // a repeat
+  m_recorder.Press(kLinuxA, false, 1'120'000);
+  m_window->RunQueuedWork();
+  Click(231);
+  EXPECT_FALSE(m_recorder.IsGrabbed());
+  EXPECT_TRUE(Page().GetControl(230)->IsVisible());
+
+  std::vector<MacroRecord> records;
+  GetDataStore().GetMacroRecords(id, records);
+  ASSERT_EQ(records.size(), 5u) << "three lines before, a press and a release";
+  EXPECT_EQ(records[3].type, 2);
+  EXPECT_EQ(records[3].value, 0x41);
+  EXPECT_EQ(records[3].delay_time, 120);
+  EXPECT_EQ(records[4].type, 3);
+}
+
+TEST_F(MacroPageTest, EveryWayOutOfARecording_GivesTheKeyboardBack) {
+  KeyboardDlg& window = *m_window;
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } ways[] = {
+      {"another page", [&window] { window.SelectTab(1); }},
+      {"the window closing", [&window] { window.Shutdown(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    if (List().GetItemCount() == 0) MacroWithLines();
+    m_window->SelectTab(2);
+    Click(230);
+    ASSERT_TRUE(m_recorder.IsGrabbed());
+    way.leave();
+    EXPECT_FALSE(m_recorder.IsGrabbed());
+  }
+}
+
+TEST_F(MacroPageTest, ARecorderThatCannotStart_SaysWhyAndRecordsNothing) {
+  MacroWithLines();
+  m_recorder.SetStartError("no permission to read /dev/input/event2");
+  Click(230);
+  EXPECT_FALSE(m_recorder.IsGrabbed());
+  EXPECT_TRUE(Page().GetControl(230)->IsVisible());
+  ASSERT_FALSE(m_prompts.messages.empty());
+  EXPECT_NE(m_prompts.messages.back().message.find("/dev/input/event2"), std::string::npos);
 }
 
 }  // namespace

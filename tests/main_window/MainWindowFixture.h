@@ -17,6 +17,7 @@
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimHotplugMonitor.h"
 #include "platform/sim/SimKeyFilter.h"
+#include "platform/sim/SimKeyboardRecorder.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
@@ -63,7 +64,7 @@ class MainWindowTest : public ::testing::Test {
     SetLanguageId(1033);
     m_link.SetBackend(&m_keyboard, &m_clock);
     m_window = std::make_unique<KeyboardDlg>(MainWindowServices{
-        m_link, m_hotplug, m_instance, m_shell, m_filter, m_device, m_setup, m_clock, false, &m_prompts});
+        m_link, m_hotplug, m_instance, m_shell, m_filter, m_device, m_setup, m_recorder, m_clock, false, &m_prompts});
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
   void TearDown() override {
@@ -103,6 +104,7 @@ class MainWindowTest : public ::testing::Test {
   platform::sim::SimKeyFilter m_filter;
   platform::sim::SimVirtualDevice m_device;
   platform::sim::SimAccessSetup m_setup;
+  platform::sim::SimKeyboardRecorder m_recorder;
   ScriptedPrompts m_prompts;
   DeviceLink m_link;
   std::unique_ptr<KeyboardDlg> m_window;
