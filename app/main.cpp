@@ -33,6 +33,7 @@
 #include "platform/linux/PkexecAccessSetup.h"
 #include "platform/linux/SocketSingleInstance.h"
 #include "platform/linux/UdevHotplugMonitor.h"
+#include "platform/linux/ZenityFileDialog.h"
 #include "platform/linux/UinputVirtualDevice.h"
 #include "platform/linux/XdgShell.h"
 #include "platform/sim/SimAccessSetup.h"
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
   platform::KeyboardRecorder& recorder =
       options.demo ? static_cast<platform::KeyboardRecorder&>(simulatedRecorder) : evdevRecorder;
   DemoKeys demoKeys(simulatedFilter, simulatedDevice, simulated, simulatedRecorder);
+  // The desktop's file dialogs, in the demo too: the files are real.
+  platform::ZenityFileDialog files;
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
     platform::AccessSetup& setup =
         options.demo ? static_cast<platform::AccessSetup&>(simulatedSetup) : pkexecSetup;
     MainWindowServices services{link,  hotplug,  instance, shell, filter, virtualDevice,
-                                setup, recorder, platform::SystemClock(), options.screenshot == nullptr};
+                                setup, recorder, files,    platform::SystemClock(), options.screenshot == nullptr};
     if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
     KeyboardDlg window(services);
     demoKeys.Attach(&window);

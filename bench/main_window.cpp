@@ -32,6 +32,7 @@
 #include "main_window/UserPrompts.h"
 #include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
+#include "platform/sim/SimFileDialog.h"
 #include "platform/sim/SimHotplugMonitor.h"
 #include "platform/sim/SimKeyFilter.h"
 #include "platform/sim/SimKeyboardRecorder.h"
@@ -79,7 +80,7 @@ struct Demo {
     SetLanguageId(1033);
     link.SetBackend(&keyboard, &clock);
     window = std::make_unique<KeyboardDlg>(
-        MainWindowServices{link, hotplug, instance, shell, filter, device, setup, recorder, clock, false, &prompts});
+        MainWindowServices{link, hotplug, instance, shell, filter, device, setup, recorder, files, clock, false, &prompts});
     if (!window->Open()) return "the main window cannot be created";
     if (window->Config().Modes().empty()) return "no keyboard model in the configuration";
     const auto& mode = window->Config().Modes().front();
@@ -113,6 +114,7 @@ struct Demo {
   platform::sim::SimVirtualDevice device;
   platform::sim::SimAccessSetup setup;
   platform::sim::SimKeyboardRecorder recorder;
+  platform::sim::SimFileDialog files;
   NoPrompts prompts;
   DeviceLink link;
   std::unique_ptr<KeyboardDlg> window;

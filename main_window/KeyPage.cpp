@@ -24,6 +24,8 @@ constexpr UINT kIdChooser = 69;
 constexpr UINT kIdAddProfile = 60;
 constexpr UINT kIdDeleteProfile = 61;
 constexpr UINT kIdRenameProfile = 62;
+constexpr UINT kIdImportProfile = 63;
+constexpr UINT kIdExportProfile = 64;
 // The chooser's "assign the checked item" request, which any control may send.
 constexpr UINT kAssignCheckedItem = 1825;
 
@@ -82,6 +84,8 @@ LRESULT KeyPage::OnControl(UINT id, UINT code, WPARAM, LPARAM lParam) {
     case kIdAddProfile: m_profiles.AddProfileClicked(); return 1;
     case kIdDeleteProfile: m_profiles.DeleteProfileClicked(); return 1;
     case kIdRenameProfile: m_profiles.RenameProfileClicked(); return 1;
+    case kIdImportProfile: m_profiles.ImportClicked(); return 1;
+    case kIdExportProfile: m_profiles.ExportClicked(); return 1;
     case kIdProfileList: m_profiles.ProfileListNotified(code, lParam); return 1;
     case kIdKeyboard: m_keys.OnKeyboardKeyClick(code); return 1;
     default: break;

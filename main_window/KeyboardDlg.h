@@ -14,6 +14,7 @@
 #include "device/DeviceRefresh.h"
 #include "device/DeviceStateView.h"
 #include "main_window/DeviceWorker.h"
+#include "main_window/ExchangeFiles.h"
 #include "keyboard_model/KeyboardLayout.h"
 #include "keyboard_model/LightPositions.h"
 #include "lighting/LightSender.h"
@@ -40,6 +41,7 @@ class Clock;
 class HotplugMonitor;
 class KeyFilterDevice;
 class KeyboardRecorder;
+class FileDialog;
 class Shell;
 class SingleInstance;
 class VirtualHidDevice;
@@ -59,6 +61,8 @@ struct MainWindowServices {
   platform::AccessSetup& accessSetup;
   // The keyboards while a macro records.
   platform::KeyboardRecorder& recorder;
+  // Choosing files to export to and import from.
+  platform::FileDialog& files;
   platform::Clock& clock;
   // False for a still picture: the worker then runs only when asked (Settle).
   bool runWorkerThread = true;
@@ -125,6 +129,7 @@ class KeyboardDlg : public MDialog,
   KeyPage& Keys() { return *m_keyPage; }
   LightingPage& Lighting() { return *m_lightPage; }
   MacroPage& Macros() { return *m_macroPage; }
+  ExchangeFiles& Exchange() { return m_exchange; }
   LightSender& Lights() { return m_lightSender; }
   // The model's keyboard as the lighting page loaded it, for the worker's
   // sends (light positions, key grid).
@@ -135,6 +140,7 @@ class KeyboardDlg : public MDialog,
   KeyRemapper& Remapper() { return *m_remapper; }
   UserPrompts& Prompts();
   platform::KeyboardRecorder& Recorder() { return m_services.recorder; }
+  platform::FileDialog& Files() { return m_services.files; }
   // Hands the current profile's assignments to the key filter; a macro that
   // plays stops, and queued ones are dropped (they belong to the old keys).
   void ApplyKeyTable();
@@ -221,6 +227,7 @@ class KeyboardDlg : public MDialog,
   std::unique_ptr<MacroPage> m_macroPage;
   std::unique_ptr<PageHandler> m_settingsPage;
   LightSender m_lightSender;
+  ExchangeFiles m_exchange{*this};
   mutable std::mutex m_positionsLock;
   KeyboardLayout m_lightLayout;
   MTabLayout* m_pages[5] = {};

@@ -417,6 +417,17 @@ LRESULT MacroEditor::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
     case kIdLineDelete: DeleteLine(); return 1;
     case kIdSaveLines: SaveMacroRecords(); return 1;
     case kIdStartRecording: StartRecording(); return 1;
+    case kIdExport: m_window.Exchange().ExportMacro(SelectedMacro()); return 1;
+    case kIdImport: {
+      const int id = m_window.Exchange().ImportMacro();
+      if (id <= 0) return 1;
+      LoadMacroList();
+      if (DListBox* list = List(); list && list->FindItemData(id) >= 0) {
+        list->SetCurSel(list->FindItemData(id));
+        LoadMacro(id);
+      }
+      return 1;
+    }
     case kIdStopRecording: StopRecording(); return 1;
     default: return 0;
   }

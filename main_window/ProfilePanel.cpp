@@ -8,6 +8,7 @@
 #include "app/LanguageText.h"
 #include "main_window/KeyAssigner.h"
 #include "main_window/KeyboardDlg.h"
+#include "main_window/MacroPage.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
@@ -127,4 +128,20 @@ void ProfilePanel::SwitchTo(int id) {
   if (row < 0) return;
   m_list->SetCurSel(row);
   ProfileListNotified(kNotifyClicked, 0);
+}
+
+void ProfilePanel::ExportClicked() {
+  if (!m_list) return;
+  const int row = m_list->GetCurSel();
+  const int id = row >= 0 ? static_cast<int>(m_list->GetItemData(row)) : 0;
+  m_window.Exchange().ExportProfile(id, row >= 0 ? m_list->GetItemText(row) : std::string());
+}
+
+void ProfilePanel::ImportClicked() {
+  const int id = m_window.Exchange().ImportProfile();
+  if (id <= 0) return;
+  // The new profile becomes the current one, and its macros join the list.
+  GetDataStore().SetActiveProfile(id);
+  LoadProfileList();
+  m_window.Macros().Editor().LoadMacroList();
 }

@@ -31,6 +31,9 @@ class ProfilePanel {
   // Makes profile `id` current as choosing it in the list would; nothing
   // when the list has no such profile.
   void SwitchTo(int id);
+  // The export and import buttons.
+  void ExportClicked();
+  void ImportClicked();
 
  private:
   void MakeCurrent(int id);

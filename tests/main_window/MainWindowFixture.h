@@ -15,6 +15,7 @@
 #include "main_window/UserPrompts.h"
 #include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
+#include "platform/sim/SimFileDialog.h"
 #include "platform/sim/SimHotplugMonitor.h"
 #include "platform/sim/SimKeyFilter.h"
 #include "platform/sim/SimKeyboardRecorder.h"
@@ -64,7 +65,8 @@ class MainWindowTest : public ::testing::Test {
     SetLanguageId(1033);
     m_link.SetBackend(&m_keyboard, &m_clock);
     m_window = std::make_unique<KeyboardDlg>(MainWindowServices{
-        m_link, m_hotplug, m_instance, m_shell, m_filter, m_device, m_setup, m_recorder, m_clock, false, &m_prompts});
+        m_link, m_hotplug, m_instance, m_shell, m_filter, m_device, m_setup, m_recorder, m_files, m_clock, false,
+        &m_prompts});
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
   void TearDown() override {
@@ -105,6 +107,7 @@ class MainWindowTest : public ::testing::Test {
   platform::sim::SimVirtualDevice m_device;
   platform::sim::SimAccessSetup m_setup;
   platform::sim::SimKeyboardRecorder m_recorder;
+  platform::sim::SimFileDialog m_files;
   ScriptedPrompts m_prompts;
   DeviceLink m_link;
   std::unique_ptr<KeyboardDlg> m_window;
