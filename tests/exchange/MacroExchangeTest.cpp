@@ -160,6 +160,27 @@ TEST_F(MacroExchangeTest, Import_OfABrokenFile_IsRefusedAndChangesNothing) {
   EXPECT_EQ(DumpTables(m_store), before);
 }
 
+TEST(MacroFileTextLimits, NamesAreCheckedInBytesAfterUtf8Validation) {
+  std::string e1024;
+  for (int i = 0; i < 512; ++i) e1024 += "\xC3\xA9";  // é, two bytes each
+  const struct {
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {std::string(1024, 'n'), true},  {std::string(1025, 'n'), false}, {e1024, true},
+      {e1024 + "n", false},            {"bad \xC3\x28 byte", false},    {"tab\tinside", false},
+      {"delete\x7F", false},           {"", true},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string(kDecl) + "<macro><macroinfo name=\"" + c.name +
+                             "\" times=\"1\" type=\"1\" delaytime=\"0\"/><macroitems/></macro>";
+    MacroFile file;
+    std::string error;
+    EXPECT_EQ(ParseMacroFile(text, file, error), c.accepted) << c.name.size() << " bytes: " << error;
+    if (c.accepted) EXPECT_EQ(file.macro.name, c.name);
+  }
+}
+
 TEST_F(MacroExchangeTest, Import_ThatFailsHalfWay_RollsTheMacroBack) {
   Exec(m_store, FailInsertsInto("t_macrorecord").c_str());
   const Rows before = DumpTables(m_store);
