@@ -35,6 +35,9 @@ bool MacroPlayer::PlayMacro(DataStore& store, int id) {
   for (int repetition = 0; repetition < macro.play_times; ++repetition) {
     // Read again for every repetition, as the lines may be edited meanwhile.
     store.GetMacroRecords(id, lines);
+    // The time line starts when the lines are at hand: reading them must not
+    // shorten the first line's delay.
+    deadline = std::max(deadline, m_clock.NowMicroseconds());
     for (const MacroRecord& line : lines) {
       const bool pressed = line.type == kPressType;
       const int code = VirtualKeyToKeyCode(line.value);
