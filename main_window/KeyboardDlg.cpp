@@ -206,7 +206,8 @@ void KeyboardDlg::ApplyKeyTable() {
 
 bool KeyboardDlg::PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam) {
   // The key page tries remapped keys; the macro page records them.
-  const bool recording = m_currentTab == kTabMacros && m_macroPage->Editor().IsRecording();
+  const bool recording = m_currentTab == kTabMacros &&
+                         (m_macroPage->Editor().IsRecording() || m_macroPage->Editor().IsCapturingKey());
   if (!m_services.demoKeyboard || (m_currentTab != kTabKeys && !recording)) return false;
   const bool pressed = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   // The simulated keyboard repeats nothing; a held key is one press.

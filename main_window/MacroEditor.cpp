@@ -34,6 +34,7 @@ constexpr UINT kIdLineUp = 235, kIdLineDown = 236, kIdLineDelete = 237;
 constexpr UINT kIdRecordList = 242;
 constexpr UINT kIdSaveLines = 243;
 constexpr UINT kIdStartRecording = 230, kIdStopRecording = 231;
+constexpr UINT kIdKeyField = 213;
 constexpr int kMacroPageTitle = 52;
 constexpr int kMacroWordText = 331;
 constexpr int kMinPlayTimes = 1, kMaxPlayTimes = 99;
@@ -357,8 +358,34 @@ void MacroEditor::StartRecording() {
   ShowRecordingButtons(true);
 }
 
+void MacroEditor::StartKeyCapture() {
+  if (m_recorder.IsRecording() || m_capturing || !m_page) return;
+  auto* field = static_cast<MEdit*>(m_page->GetControl(kIdKeyField));
+  if (!field) return;
+  field->SetEditText("");
+  m_generation = std::make_shared<int>(*m_generation + 1);
+  std::weak_ptr<int> generation = m_generation;
+  m_capturing = m_window.Recorder().Start([this, generation](const platform::RecordedKey& key) {
+    if (!key.pressed) return;
+    m_window.RunOnWindowThread([this, generation, key] {
+      if (generation.lock() != m_generation || !m_capturing) return;
+      if (auto* field = static_cast<MEdit*>(m_page->GetControl(kIdKeyField))) {
+        field->SetEditText(LayoutKeyName(LinuxToVirtualKey(key.linuxCode), nullptr));
+      }
+    });
+  });
+}
+
+void MacroEditor::StopKeyCapture() {
+  if (!m_capturing) return;
+  m_capturing = false;
+  m_generation = std::make_shared<int>(*m_generation + 1);
+  m_window.Recorder().Stop();
+}
+
 void MacroEditor::StopRecording() {
   // The keyboards come back first, whatever else happens.
+  StopKeyCapture();
   m_window.Recorder().Stop();
   if (!m_recorder.IsRecording()) return;
   m_recorder.Stop();
@@ -391,6 +418,10 @@ LRESULT MacroEditor::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
       return 1;
     case kIdPlayCount:
       if (code == kNotifyEditEnded) SavePlayback();
+      return 1;
+    case kIdKeyField:
+      if (code == kNotifyEditStarted) StartKeyCapture();
+      if (code == kNotifyEditEnded) StopKeyCapture();
       return 1;
     case kIdRecordList:
       if (code == kNotifyEditEnded && SelectedMacro() > 0) SaveMacroRecords();

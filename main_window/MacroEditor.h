@@ -44,6 +44,9 @@ class MacroEditor {
   void StartRecording();
   void StopRecording();
   bool IsRecording() const { return m_recorder.IsRecording(); }
+  // The key field reads single keys while its editor is open: each key
+  // pressed shows its name there (and reaches nothing else).
+  bool IsCapturingKey() const { return m_capturing; }
 
  private:
   void SelectMacro();
@@ -60,6 +63,8 @@ class MacroEditor {
   void EnableEditing(bool enabled);
   void OnRecordedKey(const platform::RecordedKey& key);
   void ShowRecordingButtons(bool recording);
+  void StartKeyCapture();
+  void StopKeyCapture();
   DListBox* List();
   CRecordList* Lines();
 
@@ -67,6 +72,7 @@ class MacroEditor {
   MTabLayout* m_page = nullptr;
   int m_copySource = 0;
   MacroRecorder m_recorder;
+  bool m_capturing = false;
   // Keys the recorder's thread hands over after the recording ended are
   // dropped: each recording has its own generation.
   std::shared_ptr<int> m_generation = std::make_shared<int>(0);

@@ -211,3 +211,25 @@ TEST_F(MacroPageTest, ARecorderThatCannotStart_SaysWhyAndRecordsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MacroPageTest, TheKeyField_ReadsOneKeyWhileItsEditorIsOpen) {
+  auto& field = *static_cast<MEdit*>(Page().GetControl(213));
+  field.SetEditText("old");
+  m_window->OnMessage(213, kNotifyEditStarted, 0, 0);
+  EXPECT_TRUE(m_recorder.IsGrabbed());
+  EXPECT_EQ(field.GetEditText(), "");
+  m_recorder.Press(kLinuxA, true, 0);
+  m_recorder.Press(kLinuxA, false, 10);
+  m_window->RunQueuedWork();
+  EXPECT_EQ(field.GetEditText(), "A");
+
+  m_window->OnMessage(213, kNotifyEditEnded, 0, 0);
+  EXPECT_FALSE(m_recorder.IsGrabbed());
+  m_window->OnMessage(213, kNotifyEditStarted, 0, 0);
+  m_window->SelectTab(1);  // leaving the page ends it too
+  EXPECT_FALSE(m_recorder.IsGrabbed());
+}
+
+}  // namespace
