@@ -1,12 +1,12 @@
 #include "macros/MacroExchange.h"
 
-#include "macros/ExchangeFormat.h"
+#include "app/ExchangeFormat.h"
 #include "storage/DataStore.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/StoreLock.h"
 #include "xml/XmlDocument.h"
 
-using namespace macros::detail;
+using namespace exchange;
 
 std::string MacroFileText(const MacroFile& file) {
   XmlDocument doc;

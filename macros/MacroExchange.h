@@ -13,19 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ExchangeFormat.h"
 #include "storage/Records.h"
 
 class DataStore;
-
-// Shared with the profile exchange file, which defines the same struct: the
-// two folders may not include each other.
-#ifndef CLAVIO_EXCHANGE_RESULT_DEFINED
-#define CLAVIO_EXCHANGE_RESULT_DEFINED
-struct ExchangeResult {
-  bool ok = false;
-  std::string error;  // a short English reason, for the log or a message's detail
-};
-#endif
 
 // The content of a macro file: the macro (its id and link_count are not
 // carried) and its lines in order.

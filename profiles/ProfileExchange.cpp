@@ -3,14 +3,14 @@
 #include <map>
 
 #include "keyboard_model/KeyFunction.h"
-#include "profiles/ExchangeFormat.h"
+#include "app/ExchangeFormat.h"
 #include "storage/DataStore.h"
 #include "storage/SQLiteAutoTransaction.h"
 #include "storage/SQLiteStatement.h"
 #include "storage/StoreLock.h"
 #include "xml/XmlDocument.h"
 
-using namespace profiles::detail;
+using namespace exchange;
 
 namespace {
 

@@ -19,19 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ExchangeFormat.h"
 #include "storage/Records.h"
 
 class DataStore;
-
-// Shared with the macro exchange file, which defines the same struct: the two
-// folders may not include each other.
-#ifndef CLAVIO_EXCHANGE_RESULT_DEFINED
-#define CLAVIO_EXCHANGE_RESULT_DEFINED
-struct ExchangeResult {
-  bool ok = false;
-  std::string error;  // a short English reason, for the log or a message's detail
-};
-#endif
 
 // A macro as a profile file carries it: the macro with its id in the
 // exporting database, and its lines in order.

@@ -177,7 +177,9 @@ TEST(MacroFileTextLimits, NamesAreCheckedInBytesAfterUtf8Validation) {
     MacroFile file;
     std::string error;
     EXPECT_EQ(ParseMacroFile(text, file, error), c.accepted) << c.name.size() << " bytes: " << error;
-    if (c.accepted) EXPECT_EQ(file.macro.name, c.name);
+    if (c.accepted) {
+      EXPECT_EQ(file.macro.name, c.name);
+    }
   }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// Reading and writing helpers of the exchange files, private to this folder.
-// The macro folder keeps a twin of this file: the two folders may not include
-// each other, and both read the same macro record lines.
+// Reading and writing helpers of the exchange files, shared by the profile
+// and the macro files (both carry the same macro record lines).
 
 #include <cstddef>
 #include <string>
@@ -13,7 +12,13 @@
 
 class XmlDocument;
 
-namespace profiles::detail {
+// What an export or import achieved.
+struct ExchangeResult {
+  bool ok = false;
+  std::string error;  // a short English reason, for the log or a message's detail
+};
+
+namespace exchange {
 
 // Limits that keep a hostile or damaged file from costing unbounded memory or
 // time. Files the program writes stay far below them.
@@ -88,4 +93,4 @@ bool ReadMacroItems(XmlDocument& doc, const std::string& where, size_t& linesLef
 // Adds one item per record inside the current element (macroitems).
 void WriteMacroItems(XmlDocument& doc, const std::vector<MacroRecord>& records);
 
-}  // namespace profiles::detail
+}  // namespace exchange

@@ -1,4 +1,4 @@
-#include "profiles/ExchangeFormat.h"
+#include "app/ExchangeFormat.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include "base/Utf8.h"
 #include "xml/XmlDocument.h"
 
-namespace profiles::detail {
+namespace exchange {
 
 std::string CheckShape(std::string_view text) {
   if (text.size() > 2 * kMaxFileBytes) return "the file is too large";
@@ -175,4 +175,4 @@ void WriteMacroItems(XmlDocument& doc, const std::vector<MacroRecord>& records) 
   }
 }
 
-}  // namespace profiles::detail
+}  // namespace exchange
