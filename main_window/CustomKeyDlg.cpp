@@ -13,6 +13,7 @@
 #include "main_window/KeyMarks.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
+#include "main_window/UserPrompts.h"
 #include "storage/DataStore.h"
 
 namespace {
@@ -37,8 +38,9 @@ int TitleOf(int type) { return type == kFunctionMacro ? 206 : 209; }
 
 }  // namespace
 
-CustomKeyDlg::CustomKeyDlg(int key, int profile, int mode)
-    : m_key(key), m_profile(profile), m_type(mode == kFunctionMacro ? kFunctionMacro : kFunctionShortcut) {}
+CustomKeyDlg::CustomKeyDlg(int key, int profile, int mode, UserPrompts& prompts)
+    : m_prompts(prompts),
+      m_key(key), m_profile(profile), m_type(mode == kFunctionMacro ? kFunctionMacro : kFunctionShortcut) {}
 
 bool CustomKeyDlg::Open(HWND parent) {
   m_parent = parent;
@@ -150,7 +152,7 @@ void CustomKeyDlg::ApplyCustomKey() {
   const int value = index >= 0 ? static_cast<int>(choice->GetItemData(index)) : 0;
   const std::string text = index >= 0 && index < static_cast<int>(m_choices.size()) ? m_choices[index] : "";
   if (m_type == kFunctionMacro && GetDataStore().CountMacroEvents(value) == 0) {
-    ShowMessageBox(DialogText(293), GetSafeHwnd(), DialogText(206), CUIMessageBox::kOk);
+    m_prompts.Message(GetSafeHwnd(), DialogText(206), DialogText(293), CUIMessageBox::kOk);
     return;
   }
   KeyAssignment row;
@@ -164,8 +166,8 @@ void CustomKeyDlg::ApplyCustomKey() {
   DoOK();
 }
 
-int ShowCustomKeyDialog(HWND parent, int key, int profile, int mode) {
-  CustomKeyDlg dialog(key, profile, mode);
+int ShowCustomKeyDialog(HWND parent, int key, int profile, int mode, UserPrompts& prompts) {
+  CustomKeyDlg dialog(key, profile, mode, prompts);
   if (!dialog.Open(parent)) return 2;
   const UINT result = dialog.ShowModal(SW_SHOW);
   dialog.DestroyWindow();

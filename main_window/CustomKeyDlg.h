@@ -5,6 +5,8 @@
 
 #include "MDialog.h"
 
+class UserPrompts;
+
 // The small dialog that gives one key of one profile a macro (mode 3) or a
 // shortcut (mode 7, and any other mode). It stores the chosen function as
 // the key's assignment itself and ends with 1 when it stored one, 2 when it
@@ -14,7 +16,8 @@ class CustomKeyDlg : public MDialog {
   static constexpr int kWidth = 660;
   static constexpr int kHeight = 360;
 
-  CustomKeyDlg(int key, int profile, int mode);
+  // `prompts` shows the message when a macro cannot be assigned.
+  CustomKeyDlg(int key, int profile, int mode, UserPrompts& prompts);
 
   // Creates the dialog centred over `parent`. False when no window can be made.
   bool Open(HWND parent);
@@ -35,6 +38,7 @@ class CustomKeyDlg : public MDialog {
  private:
   void FillChoices();
 
+  UserPrompts& m_prompts;
   int m_key;
   int m_profile;
   int m_type;
@@ -43,4 +47,4 @@ class CustomKeyDlg : public MDialog {
 };
 
 // Shows the dialog and waits for it: 1 when it stored a function, else 2.
-int ShowCustomKeyDialog(HWND parent, int key, int profile, int mode);
+int ShowCustomKeyDialog(HWND parent, int key, int profile, int mode, UserPrompts& prompts);

@@ -24,7 +24,7 @@ class ProgramWindows : public UserPrompts {
   }
 
   int CustomKey(HWND parent, int key, int profile, int mode) override {
-    return ShowCustomKeyDialog(parent, key, profile, mode);
+    return ShowCustomKeyDialog(parent, key, profile, mode, *this);
   }
 
   void WaitForDevice(MWindow& parent) override { ShowWaitDialog(parent); }
