@@ -27,20 +27,19 @@ constexpr uint16_t kReceiver211 = 0x0211;
 
 class LightingPageTest : public MainWindowTest {
  protected:
-  // Plugs a keyboard, makes its model the shown one and opens the page.
+  // Plugs a keyboard, makes its model the shown one (a click on its row of
+  // the device list, the only connected one) and opens the page.
   void Open(uint16_t product, int deviceType) {
-    // The device list picks another model only while a keyboard of the
-    // shown one is connected, so the other model's keyboard joins one.
-    if (deviceType != 201) Plug(kCable201);
     Plug(product);
     m_window->Settle();
     if (m_window->State().deviceType != deviceType) {
       auto* devices = static_cast<CDeviceCtrl*>(
           static_cast<MTabLayout*>(m_window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
-      devices->SetDeviceState(deviceType, CDeviceCtrl::kFlagged);
-      m_window->OnMessage(kIdDeviceList, 1, 0, 0);
+      m_window->SelectTab(0);
+      ClickAt(CPoint(devices->GetRect().left + 20, devices->GetRect().top + 25));
       m_window->Settle();
     }
+    ASSERT_EQ(m_window->State().deviceType.load(), deviceType);
     m_window->SelectTab(3);
     m_window->Settle();
     m_product = product;
@@ -235,6 +234,10 @@ TEST_F(LightingPageTest, ALiveEffect_StreamsFramesWorthSending_AndPaintsThePictu
   OneColour music(0x000001);  // dark: painted, not sent
   m_window->SetLiveColourSources(&music, nullptr);
   Open(kCable100, 100);
+  // A keyboard of the other model beside it must not get the frames.
+  Plug(kCable201);
+  m_window->Settle();
+  m_window->SelectTab(3);
   ChooseEffect(10);  // music
   EXPECT_TRUE(Queued().empty()) << "the music effect sends no settings";
   ASSERT_TRUE(m_window->WantsLiveColours());
