@@ -21,6 +21,7 @@
 #include "app/Startup.h"
 #include "device/DeviceLink.h"
 #include "keyboard_model/LinuxKeyTable.h"
+#include "lighting/ScreenColours.h"
 #include "main_window/DemoKeyLine.h"
 #include "main_window/KeyboardDlg.h"
 #include "main_window/PageBuilder.h"
@@ -33,6 +34,7 @@
 #include "platform/linux/PkexecAccessSetup.h"
 #include "platform/linux/SocketSingleInstance.h"
 #include "platform/linux/UdevHotplugMonitor.h"
+#include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/ZenityFileDialog.h"
 #include "platform/linux/UinputVirtualDevice.h"
 #include "platform/linux/XdgShell.h"
@@ -210,6 +212,10 @@ int main(int argc, char** argv) {
   DemoKeys demoKeys(simulatedFilter, simulatedDevice, simulated, simulatedRecorder);
   // The desktop's file dialogs, in the demo too: the files are real.
   platform::ZenityFileDialog files;
+  // The screen effect's picture; the whole key grid is filled, so it fits
+  // every model's keyboard.
+  platform::X11ScreenCapture screenCapture;
+  ScreenColours screenColours(screenCapture, ScreenSampler::kGridColumns, ScreenSampler::kGridRows);
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
@@ -220,6 +226,8 @@ int main(int argc, char** argv) {
                                 setup, recorder, files,    platform::SystemClock(), options.screenshot == nullptr};
     if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
     KeyboardDlg window(services);
+    // The screen effect reads the X screen at the pace frames go out.
+    window.SetLiveColourSources(nullptr, &screenColours);
     demoKeys.Attach(&window);
     if (!window.Open()) {
       std::fprintf(stderr, "Clavio: no window can be opened here (no display? try --screenshot FILE)\n");

@@ -17,6 +17,8 @@ void ScreenSampler::Sample(std::span<const uint32_t> pixels, int width, int heig
   if (pixels.size() < static_cast<size_t>(stride) * static_cast<size_t>(height - 1) + static_cast<size_t>(width)) {
     return;
   }
+  const int stepX = std::max(1, width / kSampleColumns);
+  const int stepY = std::max(1, height / kSampleRows);
   for (int py = 0; py < kPictureRows; ++py) {
     // The screen rows and columns this picture pixel covers; a screen
     // smaller than the picture still gives every pixel at least one.
@@ -26,9 +28,9 @@ void ScreenSampler::Sample(std::span<const uint32_t> pixels, int width, int heig
       const int left = px * width / kPictureColumns;
       const int right = std::max(left + 1, (px + 1) * width / kPictureColumns);
       uint64_t red = 0, green = 0, blue = 0, count = 0;
-      for (int y = top; y < bottom && y < height; ++y) {
+      for (int y = top; y < bottom && y < height; y += stepY) {
         const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        for (int x = left; x < right && x < width; ++x) {
+        for (int x = left; x < right && x < width; x += stepX) {
           red += (row[x] >> 16) & 0xFF;
           green += (row[x] >> 8) & 0xFF;
           blue += row[x] & 0xFF;
