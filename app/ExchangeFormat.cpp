@@ -175,4 +175,11 @@ void WriteMacroItems(XmlDocument& doc, const std::vector<MacroRecord>& records) 
   }
 }
 
+std::string OpenDocument(const std::string& text, const char* root, XmlDocument& doc) {
+  if (std::string error = CheckShape(text); !error.empty()) return error;
+  if (!doc.SetDocument(text.c_str())) return "the file is not well-formed XML";
+  if (!doc.FindElement(root) || !doc.EnterElement()) return std::string("the root element is not ") + root;
+  return {};
+}
+
 }  // namespace exchange

@@ -52,6 +52,10 @@ inline constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UT
 // a file that would be refused anyway. Empty when acceptable, else the reason.
 std::string CheckShape(std::string_view text);
 
+// Checks the text's shape, parses it into `doc` and enters its root element
+// `root`. Empty when that worked, else the reason.
+std::string OpenDocument(const std::string& text, const char* root, XmlDocument& doc);
+
 // Reads the document text of a file (any encoding XmlDocument understands),
 // refusing files over kMaxFileBytes before reading them. Empty error on
 // success.

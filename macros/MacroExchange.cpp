@@ -28,17 +28,9 @@ std::string MacroFileText(const MacroFile& file) {
 
 bool ParseMacroFile(const std::string& text, MacroFile& out, std::string& error) {
   out = {};
-  error = CheckShape(text);
-  if (!error.empty()) return false;
   XmlDocument doc;
-  if (!doc.SetDocument(text.c_str())) {
-    error = "the file is not well-formed XML";
-    return false;
-  }
-  if (!doc.FindElement("macro") || !doc.EnterElement()) {
-    error = "the root element is not macro";
-    return false;
-  }
+  error = OpenDocument(text, "macro", doc);
+  if (!error.empty()) return false;
   if (!doc.FindElement("macroinfo")) {
     error = "the file has no macroinfo";
     return false;

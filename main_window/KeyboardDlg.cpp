@@ -28,6 +28,7 @@
 #include "main_window/PageBuilder.h"
 #include "main_window/SettingsPage.h"
 #include "main_window/UserPrompts.h"
+#include "main_window/VirtualKeyboardOutput.h"
 #include "main_window/WindowCloser.h"
 #include "keys/KeyFilterClient.h"
 #include "keys/KeyRemapper.h"
@@ -43,19 +44,6 @@
 #include "storage/DataStore.h"
 
 namespace {
-
-// Macros play on the same virtual keyboard as remapped keys.
-class VirtualKeyboardOutput : public MacroOutput {
- public:
-  explicit VirtualKeyboardOutput(VHidev& device) : m_device(device) {}
-  bool Open() override { return m_device.OpenVirtualDevice(); }
-  void KeyboardUsage(int usage, bool pressed) override { m_device.SendKeyboardUsage(usage, pressed); }
-  void ConsumerUsage(int usage, bool pressed) override { m_device.SendConsumerUsage(usage, pressed); }
-  void ReleaseAll() override { m_device.ReleaseAll(); }
-
- private:
-  VHidev& m_device;
-};
 
 constexpr COLORREF kBorderColour = 0x555028;
 
@@ -655,13 +643,19 @@ void KeyboardDlg::SetLightSliderMaxima(int brightnessMax, int speedMax) {
 }
 
 void KeyboardDlg::SetLightLayout(const KeyboardLayout& layout) {
+  auto copy = std::make_shared<const KeyboardLayout>(layout);
   std::lock_guard<std::mutex> guard(m_positionsLock);
-  m_lightLayout = layout;
+  m_lightLayout = std::move(copy);
+}
+
+std::shared_ptr<const KeyboardLayout> KeyboardDlg::LightLayout() const {
+  std::lock_guard<std::mutex> guard(m_positionsLock);
+  return m_lightLayout;
 }
 
 LightIndexMap KeyboardDlg::LightPositions() const {
-  std::lock_guard<std::mutex> guard(m_positionsLock);
-  return m_lightLayout.lightIndexes;
+  const auto layout = LightLayout();
+  return layout ? layout->lightIndexes : LightIndexMap{};
 }
 
 bool KeyboardDlg::WantsLiveColours() {
@@ -676,19 +670,17 @@ void KeyboardDlg::StreamLiveColours() {
   const int bits = m_lightPage->Controller().CurrentBits();
   LiveColourSource* source = (bits & kLightScreen) ? m_screenSource : (bits & kLightMusic) ? m_musicSource : nullptr;
   if (!source) return;
-  KeyboardLayout layout;
-  {
-    std::lock_guard<std::mutex> guard(m_positionsLock);
-    layout = m_lightLayout;
-  }
+  // The layout loaded now, shared rather than copied every frame.
+  const std::shared_ptr<const KeyboardLayout> layout = LightLayout();
+  if (!layout) return;
   source->BeginFrame();
-  LiveFrame frame = WalkKeyGrid(layout, [source](int row, int column) { return source->CellColour(row, column); });
+  LiveFrame frame = WalkKeyGrid(*layout, [source](int row, int column) { return source->CellColour(row, column); });
   if (frame.keys.empty()) return;
   // The picture shows every frame; the keyboard gets those worth sending,
   // and only on its cable.
   RunOnWindowThread([this, keys = frame.keys] { m_lightPage->ShowLiveColours(keys); });
   if (frame.lit && m_services.link.GetConnectionMode() == 0) {
-    m_lightSender.StreamColourFrame(frame.keys, layout.lightIndexes);
+    m_lightSender.StreamColourFrame(frame.keys, layout->lightIndexes);
   }
 }
 

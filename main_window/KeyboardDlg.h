@@ -135,6 +135,7 @@ class KeyboardDlg : public MDialog,
   // sends (light positions, key grid).
   void SetLightLayout(const KeyboardLayout& layout);
   LightIndexMap LightPositions() const;
+  std::shared_ptr<const KeyboardLayout> LightLayout() const;
   // Sends a per-key layout choice at once (keyboards that select layouts).
   void SendCustomLayout(const LightSetting& row, int layout);
   KeyRemapper& Remapper() { return *m_remapper; }
@@ -229,7 +230,7 @@ class KeyboardDlg : public MDialog,
   LightSender m_lightSender;
   ExchangeFiles m_exchange{*this};
   mutable std::mutex m_positionsLock;
-  KeyboardLayout m_lightLayout;
+  std::shared_ptr<const KeyboardLayout> m_lightLayout;  // replaced whole, never changed
   MTabLayout* m_pages[5] = {};
   std::atomic<int> m_currentTab{0};
   LiveColourSource* m_musicSource = nullptr;

@@ -283,14 +283,18 @@ void LightingController::SetLightColour(uint32_t colour) {
   QueueLightSend(false);
 }
 
+void LightingController::ClearColourful() {
+  // A colour chosen by hand is one colour: colourful goes off.
+  auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdColourful));
+  if (!box || !box->GetCheck()) return;
+  box->SetCheck(0);
+  OnColourful(false);
+}
+
 void LightingController::OnColourInput(uint32_t colour) {
   ShowRgb(colour);
   SetLightColour(colour);
-  auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdColourful));
-  if (box && box->GetCheck()) {
-    box->SetCheck(0);
-    OnColourful(false);
-  }
+  ClearColourful();
 }
 
 void LightingController::OnRgbSlider(UINT id) {
@@ -300,11 +304,7 @@ void LightingController::OnRgbSlider(UINT id) {
   number->SetEditText(std::to_string(std::clamp(slider->GetProgress(), 0, 255)));
   const uint32_t colour = RgbShown();
   SetLightColour(colour);
-  auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdColourful));
-  if (box && box->GetCheck()) {
-    box->SetCheck(0);
-    OnColourful(false);
-  }
+  ClearColourful();
 }
 
 void LightingController::OnRgbNumber(UINT id) {
@@ -315,11 +315,7 @@ void LightingController::OnRgbNumber(UINT id) {
   if (std::to_string(value) != text) number->SetEditText(std::to_string(value));
   if (auto* slider = static_cast<MSlider*>(m_page->GetControl(id - kIdRedNumber + kIdRed))) slider->SetProgress(value);
   SetLightColour(RgbShown());
-  auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdColourful));
-  if (box && box->GetCheck()) {
-    box->SetCheck(0);
-    OnColourful(false);
-  }
+  ClearColourful();
 }
 
 void LightingController::OnColourful(bool clickedItself) {

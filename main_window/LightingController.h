@@ -46,6 +46,7 @@ class LightingController {
   void OnParameterChanged(UINT id);
   void OnColourful(bool clickedItself);
   void OnColourInput(uint32_t colour);
+  void ClearColourful();
   void OnRgbSlider(UINT id);
   void OnRgbNumber(UINT id);
   void SetLightColour(uint32_t colour);

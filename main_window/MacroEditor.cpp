@@ -245,6 +245,21 @@ void MacroEditor::FinishMacroRename() {
 
 // ---------------------------------------------------------------- playback settings
 
+int MacroEditor::ChosenDelayType() {
+  auto checked = [this](UINT radio) {
+    auto* button = static_cast<CRadioButton*>(m_page->GetControl(radio));
+    return button && button->GetCheck();
+  };
+  if (checked(kIdFixedDelays)) return MacroRecorder::kFixedDelay;
+  return checked(kIdNoDelays) ? MacroRecorder::kNoDelays : MacroRecorder::kRecordDelays;
+}
+
+int MacroEditor::ChosenFixedDelay() {
+  auto* field = static_cast<MEdit*>(m_page->GetControl(kIdFixedDelay));
+  if (ChosenDelayType() != MacroRecorder::kFixedDelay || !field) return kDefaultFixedDelay;
+  return Decimal(field->GetEditText());
+}
+
 void MacroEditor::SavePlayback() {
   const int id = SelectedMacro();
   auto* count = static_cast<MEdit*>(m_page->GetControl(kIdPlayCount));
@@ -253,15 +268,8 @@ void MacroEditor::SavePlayback() {
   macro.macro_id = id;
   macro.play_times = std::clamp(Decimal(count->GetEditText()), kMinPlayTimes, kMaxPlayTimes);
   if (count->GetEditText() != std::to_string(macro.play_times)) count->SetEditText(std::to_string(macro.play_times));
-  auto checked = [this](UINT radio) {
-    auto* button = static_cast<CRadioButton*>(m_page->GetControl(radio));
-    return button && button->GetCheck();
-  };
-  macro.delay_type = checked(kIdFixedDelays) ? 3 : checked(kIdNoDelays) ? 2 : 1;
-  macro.delay_time = kDefaultFixedDelay;
-  if (macro.delay_type == 3) {
-    if (auto* fixed = static_cast<MEdit*>(m_page->GetControl(kIdFixedDelay))) macro.delay_time = Decimal(fixed->GetEditText());
-  }
+  macro.delay_type = ChosenDelayType();
+  macro.delay_time = ChosenFixedDelay();
   GetDataStore().UpdateMacroPlayback(macro);
   m_window.ApplyKeyTable();
 }
@@ -329,18 +337,7 @@ void MacroEditor::ShowRecordingButtons(bool recording) {
 void MacroEditor::StartRecording() {
   const int id = SelectedMacro();
   if (id <= 0 || m_recorder.IsRecording() || !m_page) return;
-  auto checked = [this](UINT radio) {
-    auto* button = static_cast<CRadioButton*>(m_page->GetControl(radio));
-    return button && button->GetCheck();
-  };
-  const int delayType = checked(kIdFixedDelays) ? MacroRecorder::kFixedDelay
-                        : checked(kIdNoDelays)  ? MacroRecorder::kNoDelays
-                                                : MacroRecorder::kRecordDelays;
-  int fixed = kDefaultFixedDelay;
-  if (auto* field = static_cast<MEdit*>(m_page->GetControl(kIdFixedDelay)); field && delayType == 3) {
-    fixed = Decimal(field->GetEditText());
-  }
-  m_recorder.Start(delayType, fixed);
+  m_recorder.Start(ChosenDelayType(), ChosenFixedDelay());
   m_generation = std::make_shared<int>(*m_generation + 1);
   std::weak_ptr<int> generation = m_generation;
   const bool started = m_window.Recorder().Start([this, generation](const platform::RecordedKey& key) {

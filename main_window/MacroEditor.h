@@ -57,6 +57,10 @@ class MacroEditor {
   void OpenMacroMenu();
   void FinishMacroRename();
   void SavePlayback();
+  // The delay mode and fixed delay the page shows (the fixed delay counts
+  // only in the fixed mode; 10 otherwise).
+  int ChosenDelayType();
+  int ChosenFixedDelay();
   void MoveLine(int step);
   void DeleteLine();
   void SaveMacroRecords();

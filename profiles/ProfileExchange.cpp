@@ -162,17 +162,9 @@ std::string ProfileFileText(const ProfileFile& file) {
 
 bool ParseProfileFile(const std::string& text, ProfileFile& out, std::string& error) {
   out = {};
-  error = CheckShape(text);
-  if (!error.empty()) return false;
   XmlDocument doc;
-  if (!doc.SetDocument(text.c_str())) {
-    error = "the file is not well-formed XML";
-    return false;
-  }
-  if (!doc.FindElement("profile") || !doc.EnterElement()) {
-    error = "the root element is not profile";
-    return false;
-  }
+  error = OpenDocument(text, "profile", doc);
+  if (!error.empty()) return false;
   // Keys: keyitems is looked for after profileinfo when there is one.
   doc.FindElement("profileinfo");
   if (doc.FindElement("keyitems") && doc.EnterElement()) {

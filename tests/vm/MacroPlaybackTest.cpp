@@ -13,6 +13,7 @@
 #include "keyboard_model/LinuxKeyTable.h"
 #include "keys/VHidev.h"
 #include "macros/MacroPlayer.h"
+#include "main_window/VirtualKeyboardOutput.h"
 #include "platform/Clock.h"
 #include "platform/linux/UinputVirtualDevice.h"
 #include "storage/DataStore.h"
@@ -20,18 +21,6 @@
 #include "tests/vm/InputNodes.h"
 
 namespace {
-
-class VirtualKeyboardOutput : public MacroOutput {
- public:
-  explicit VirtualKeyboardOutput(VHidev& device) : m_device(device) {}
-  bool Open() override { return m_device.OpenVirtualDevice(); }
-  void KeyboardUsage(int usage, bool pressed) override { m_device.SendKeyboardUsage(usage, pressed); }
-  void ConsumerUsage(int usage, bool pressed) override { m_device.SendConsumerUsage(usage, pressed); }
-  void ReleaseAll() override { m_device.ReleaseAll(); }
-
- private:
-  VHidev& m_device;
-};
 
 struct KeyEvent {
   int code;
