@@ -26,7 +26,7 @@ void DemoKeyLine::KeyPressed(int keyCode) {
 }
 
 void DemoKeyLine::KeyboardFrame(const std::vector<uint8_t>& bytes) {
-  constexpr size_t kShown = 8;
+  constexpr size_t kShown = 6;
   std::string hex = "\u2190";
   for (size_t i = 0; i < bytes.size() && i < kShown; ++i) {
     char byte[4];

@@ -366,7 +366,7 @@ void KeyboardDlg::UISize(CRect client) {
   place(kIdTitle, CRect(W / 2 - 170, 10, W / 2 + 170, 40));
   place(kIdPageIcon, CRect(96, 9, 128, 41));
   place(kIdPageTitle, CRect(138, 5, 438, 45));
-  place(kIdDemoLine, CRect(W / 2 + 100, 10, W - 250, 40));
+  place(kIdDemoLine, CRect(W / 2 + 60, 10, W - 250, 40));
   place(kIdClose, CRect(W - 50, 20, W - 20, 50));
   place(kIdMinimise, CRect(W - 100, 20, W - 70, 50));
   place(kIdWeb, CRect(W - 150, 20, W - 120, 50));
