@@ -34,6 +34,7 @@
 #include "platform/linux/PkexecAccessSetup.h"
 #include "platform/linux/SocketSingleInstance.h"
 #include "platform/linux/UdevHotplugMonitor.h"
+#include "platform/linux/PulseLoopback.h"
 #include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/ZenityFileDialog.h"
 #include "platform/linux/UinputVirtualDevice.h"
@@ -212,10 +213,12 @@ int main(int argc, char** argv) {
   DemoKeys demoKeys(simulatedFilter, simulatedDevice, simulated, simulatedRecorder);
   // The desktop's file dialogs, in the demo too: the files are real.
   platform::ZenityFileDialog files;
-  // The screen effect's picture; the whole key grid is filled, so it fits
-  // every model's keyboard.
+  // The screen effect's picture, shrunk to each model's key grid.
   platform::X11ScreenCapture screenCapture;
-  ScreenColours screenColours(screenCapture, ScreenSampler::kGridColumns, ScreenSampler::kGridRows);
+  ScreenColours screenColours(screenCapture);
+  // The music effect hears the default output through the sound server, in
+  // the demo too: the sound is real.
+  platform::PulseLoopback sound;
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
     MainWindowServices services{link,  hotplug,  instance, shell, filter, virtualDevice,
                                 setup, recorder, files,    platform::SystemClock(), options.screenshot == nullptr};
     if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
+    services.sound = &sound;
     KeyboardDlg window(services);
     // The screen effect reads the X screen at the pace frames go out.
     window.SetLiveColourSources(nullptr, &screenColours);

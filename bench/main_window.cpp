@@ -27,6 +27,11 @@
 #include "MSlider.h"
 #include "MTabLayout.h"
 #include "lighting/LiveColourSource.h"
+#include "lighting/ScreenColours.h"
+#include "platform/linux/X11ScreenCapture.h"
+#include "support/PrivatePulseServer.h"
+#include "support/PrivateXServer.h"
+#include "platform/linux/PulseLoopback.h"
 #include "main_window/ControlIds.h"
 #include "main_window/KeyboardDlg.h"
 #include "main_window/UserPrompts.h"
@@ -79,8 +84,10 @@ struct Demo {
     SetDataFolder(data.string());
     SetLanguageId(1033);
     link.SetBackend(&keyboard, &clock);
-    window = std::make_unique<KeyboardDlg>(
-        MainWindowServices{link, hotplug, instance, shell, filter, device, setup, recorder, files, clock, false, &prompts});
+    MainWindowServices services{link,  hotplug,  instance, shell, filter, device,
+                                setup, recorder, files,    clock, false,  &prompts};
+    services.sound = sound;
+    window = std::make_unique<KeyboardDlg>(services);
     if (!window->Open()) return "the main window cannot be created";
     if (window->Config().Modes().empty()) return "no keyboard model in the configuration";
     const auto& mode = window->Config().Modes().front();
@@ -116,6 +123,7 @@ struct Demo {
   platform::sim::SimKeyboardRecorder recorder;
   platform::sim::SimFileDialog files;
   NoPrompts prompts;
+  platform::AudioLoopback* sound = nullptr;  // set before Start for the music effect
   DeviceLink link;
   std::unique_ptr<KeyboardDlg> window;
 };
@@ -173,6 +181,22 @@ void BM_HoverChange(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverChange)->Unit(benchmark::kMicrosecond);
 
+// Processor seconds of this process's threads named `name` so far (the
+// scheduler's count, in nanoseconds, finer than the tick-based one).
+double ThreadCpuSeconds(const std::string& name) {
+  double total = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string threadName;
+    std::getline(comm, threadName);
+    if (threadName != name) continue;
+    std::ifstream schedstat(task.path() / "schedstat");
+    double runNanoseconds = 0;
+    if (schedstat >> runNanoseconds) total += runNanoseconds / 1e9;
+  }
+  return total;
+}
+
 double CpuSeconds() {
   timespec t {};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -224,12 +248,83 @@ void BM_LightSliderStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LightSliderStep)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-// Live colours while the lighting page shows the music effect of a keyboard
+// Live colours while the lighting page shows a live effect on a keyboard
 // that takes colour frames: every 16 ms the worker walks the key grid, sends
-// the frame and the window paints the picture. Share of one core.
+// the frame and the window paints the picture. Shares of one core for the
+// whole process (the worker, and the visualiser's and the capture's threads
+// where they run), once with the window painting every frame and once
+// without, over 120 steps each.
+void RunLiveEffect(benchmark::State& state, Demo& demo, int effect) {
+  // The keyboard of the model that takes frames joins, and is picked.
+  demo.keyboard.Plug(0xC1A0, 0x0100);
+  demo.window->Worker().PushCommand(kArrivalCommand);
+  demo.window->Settle();
+  auto* devices = static_cast<CDeviceCtrl*>(
+      static_cast<MTabLayout*>(demo.window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
+  devices->SetDeviceState(100, CDeviceCtrl::kFlagged);
+  demo.window->OnMessage(kIdDeviceList, 1, 0, 0);
+  demo.window->Settle();
+  demo.window->SelectTab(3);
+  auto* page = static_cast<MTabLayout*>(demo.window->GetControl(kIdLightPage));
+  auto* list = static_cast<DListBox*>(page->GetControl(71));
+  list->SetCurSel(list->FindItemData(effect));
+  demo.window->OnMessage(71, kNotifyClicked, 0, 0);
+  demo.window->Settle();
+  if (!demo.window->WantsLiveColours()) {
+    state.SkipWithError("the effect does not stream here");
+    return;
+  }
+  // Until the first lit frame goes out (a sound server delivers its first
+  // sound after a moment).
+  const auto warmUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (demo.keyboard.GetState(0xC1A0, 0x0100).colourFramesCompleted == 0) {
+    if (std::chrono::steady_clock::now() > warmUp) {
+      state.SkipWithError("no lit frame reached the keyboard");
+      return;
+    }
+    demo.window->Worker().Step();
+    demo.window->RunQueuedWork();
+    std::this_thread::sleep_for(std::chrono::milliseconds(DeviceWorker::kStepMs));
+  }
+  for (auto _ : state) {
+    for (bool paint : {true, false}) {
+      const auto wallBegin = std::chrono::steady_clock::now();
+      const double cpuBegin = CpuSeconds();
+      const double captureBegin = ThreadCpuSeconds("Capture"), visualiserBegin = ThreadCpuSeconds("Visualizer");
+      double workerCpu = 0, windowCpu = 0;
+      auto next = wallBegin;
+      for (int step = 0; step < 120; ++step) {
+        next += std::chrono::milliseconds(DeviceWorker::kStepMs);
+        const double stepBegin = CpuSeconds();
+        demo.window->Worker().Step();
+        workerCpu += CpuSeconds() - stepBegin;
+        const double workBegin = CpuSeconds();
+        demo.window->RunQueuedWork();
+        windowCpu += CpuSeconds() - workBegin;
+        if (paint) demo.window->GetPaintManager().OnPaint();
+        demo.keyboard.ClearFrames();
+        std::this_thread::sleep_until(next);
+      }
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
+      const double share = (CpuSeconds() - cpuBegin) / wall * 100.0;
+      if (paint) {
+        state.counters["worker_core_percent"] = workerCpu / wall * 100.0;
+        state.counters["core_percent"] = share;
+      } else {
+        state.counters["core_percent_no_paint"] = share;
+        state.counters["window_work_core_percent"] = windowCpu / wall * 100.0;
+        state.counters["capture_core_percent"] = (ThreadCpuSeconds("Capture") - captureBegin) / wall * 100.0;
+        state.counters["visualiser_core_percent"] =
+            (ThreadCpuSeconds("Visualizer") - visualiserBegin) / wall * 100.0;
+      }
+    }
+  }
+}
+
+// The page machinery alone, with a source that only counts frames.
 class Rainbow : public LiveColourSource {
  public:
-  void BeginFrame() override { ++m_frame; }
+  void BeginFrame(int, int) override { ++m_frame; }
   uint32_t CellColour(int row, int column) override {
     return static_cast<uint32_t>(((row * 40 + column * 8 + m_frame) & 0xFF) | 0x8000);
   }
@@ -240,55 +335,86 @@ class Rainbow : public LiveColourSource {
 
 void BM_LiveStreaming(benchmark::State& state) {
   Demo demo;
-  const std::string error = demo.Start();
-  if (!error.empty()) {
+  if (const std::string error = demo.Start(); !error.empty()) {
     state.SkipWithError(error.c_str());
     return;
   }
-  // The keyboard of the model that takes frames joins, and is picked.
-  demo.keyboard.Plug(0xC1A0, 0x0100);
-  demo.window->Worker().PushCommand(kArrivalCommand);
-  demo.window->Settle();
-  auto* devices = static_cast<CDeviceCtrl*>(
-      static_cast<MTabLayout*>(demo.window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
-  devices->SetDeviceState(100, CDeviceCtrl::kFlagged);
-  demo.window->OnMessage(kIdDeviceList, 1, 0, 0);
-  demo.window->Settle();
   Rainbow music;
   demo.window->SetLiveColourSources(&music, nullptr);
-  demo.window->SelectTab(3);
-  auto* page = static_cast<MTabLayout*>(demo.window->GetControl(kIdLightPage));
-  auto* list = static_cast<DListBox*>(page->GetControl(71));
-  list->SetCurSel(list->FindItemData(10));
-  demo.window->OnMessage(71, kNotifyClicked, 0, 0);
-  demo.window->Settle();
-  if (!demo.window->WantsLiveColours()) {
-    state.SkipWithError("the music effect does not stream here");
-    return;
-  }
-  for (auto _ : state) {
-    const auto wallBegin = std::chrono::steady_clock::now();
-    const double cpuBegin = CpuSeconds();
-    double workerCpu = 0;
-    auto next = wallBegin;
-    for (int step = 0; step < 120; ++step) {
-      next += std::chrono::milliseconds(DeviceWorker::kStepMs);
-      const double stepBegin = CpuSeconds();
-      demo.window->Worker().Step();
-      workerCpu += CpuSeconds() - stepBegin;
-      demo.window->RunQueuedWork();
-      demo.window->GetPaintManager().OnPaint();
-      demo.keyboard.ClearFrames();
-      std::this_thread::sleep_until(next);
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBegin).count();
-    // The worker's own share (walk, frame, send) and the whole, with the
-    // window painting each frame on the picture.
-    state.counters["worker_core_percent"] = workerCpu / wall * 100.0;
-    state.counters["core_percent"] = (CpuSeconds() - cpuBegin) / wall * 100.0;
-  }
+  RunLiveEffect(state, demo, 10);
   demo.window->SetLiveColourSources(nullptr, nullptr);
 }
 BENCHMARK(BM_LiveStreaming)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The screen effect reading a 1920 × 1080 Xvfb screen at the pace frames go
+// out.
+void BM_ScreenLighting(benchmark::State& state) {
+  PrivateXServer server;
+  if (server.Display().empty()) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  PaintScreen(server.Display(), 0, 0, 960, 1080, 0xFF8000);
+  PaintScreen(server.Display(), 960, 0, 960, 1080, 0x0080FF);
+  platform::X11ScreenCapture capture;
+  ScreenColours colours(capture);
+  Demo demo;
+  if (const std::string error = demo.Start(); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  demo.window->SetLiveColourSources(nullptr, &colours);
+  RunLiveEffect(state, demo, 11);
+  demo.window->SetLiveColourSources(nullptr, nullptr);
+}
+BENCHMARK(BM_ScreenLighting)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The music effect hearing a private sound server that plays three tones:
+// capture, analysis, the picture of bars and the frames sent.
+void BM_MusicLighting(benchmark::State& state) {
+  using namespace pulse_test;
+  if (!PrivatePulseServer::Installed()) {
+    state.SkipWithError("pulseaudio is not installed");
+    return;
+  }
+  TempDir dir;
+  setenv("PULSE_COOKIE", (dir.Path() + "/cookie").c_str(), 1);
+  PrivatePulseServer server(dir.Path());
+  if (!server.Start()) {
+    state.SkipWithError("the private sound server did not start");
+    return;
+  }
+  Child music = server.Play(dir.Write("music.wav", ToneWav(220, 30, 0.002)), "test_sink");
+  platform::PulseLoopback sound(server.Address());
+  Demo demo;
+  demo.sound = &sound;
+  if (const std::string error = demo.Start(); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RunLiveEffect(state, demo, 10);
+  state.counters["capture_running"] = sound.Source().empty() ? 0 : 1;
+}
+BENCHMARK(BM_MusicLighting)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One pass of the screen effect: the 1920 × 1080 screen read through shared
+// memory and shrunk to the key grid.
+void BM_ScreenCaptureAndShrink(benchmark::State& state) {
+  PrivateXServer server;
+  if (server.Display().empty()) {
+    state.SkipWithError("Xvfb is not installed");
+    return;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  platform::X11ScreenCapture capture;
+  ScreenColours colours(capture);
+  for (auto _ : state) {
+    colours.BeginFrame(6, 21);
+    benchmark::DoNotOptimize(colours.CellColour(5, 20));
+  }
+  if (!colours.Problem().empty()) state.SkipWithError(colours.Problem().c_str());
+}
+BENCHMARK(BM_ScreenCaptureAndShrink)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,7 @@ struct LightCommand {
 struct KeyColour {
   int keyCode = 0;
   uint32_t colour = 0;  // 0x00BBGGRR
+  bool operator==(const KeyColour&) const = default;
 };
 
 // Colour values are 0x00BBGGRR; the keyboard takes red, green, blue.

@@ -2,13 +2,7 @@
 
 #include "platform/ScreenCapture.h"
 
-void ScreenColours::SetGrid(int columns, int rows) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_columns = columns;
-  m_rows = rows;
-}
-
-void ScreenColours::BeginFrame() {
+void ScreenColours::BeginFrame(int rows, int columns) {
   std::lock_guard<std::mutex> guard(m_lock);
   std::span<const uint32_t> pixels;
   int width = 0, height = 0, stride = 0;
@@ -19,7 +13,7 @@ void ScreenColours::BeginFrame() {
     return;
   }
   m_problem.clear();
-  m_sampler.Sample(pixels, width, height, stride, m_columns, m_rows);
+  m_sampler.Sample(pixels, width, height, stride, columns, rows);
 }
 
 uint32_t ScreenColours::CellColour(int row, int column) {

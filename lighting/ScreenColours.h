@@ -16,20 +16,16 @@ class ScreenCapture;
 // of the screen.
 class ScreenColours : public LiveColourSource {
  public:
-  ScreenColours(platform::ScreenCapture& capture, int columns, int rows)
-      : m_capture(capture), m_columns(columns), m_rows(rows) {}
+  explicit ScreenColours(platform::ScreenCapture& capture) : m_capture(capture) {}
 
-  void SetGrid(int columns, int rows);
-  void BeginFrame() override;
+  void BeginFrame(int rows, int columns) override;
   uint32_t CellColour(int row, int column) override;
   // Why the last frame found no screen; empty when it did.
-  std::string Problem() const;
+  std::string Problem() const override;
 
  private:
   platform::ScreenCapture& m_capture;
   mutable std::mutex m_lock;
-  int m_columns;
-  int m_rows;
   ScreenSampler m_sampler;
   std::string m_problem;
 };

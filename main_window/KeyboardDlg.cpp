@@ -16,6 +16,9 @@
 #include "lighting/LightSettings.h"
 #include "lighting/LiveColourSource.h"
 #include "lighting/LiveFrame.h"
+#include "lighting/MusicLevelMeter.h"
+#include "lighting/Visualizer.h"
+#include "device/FeatureReportProtocol.h"
 #include "MSlider.h"
 #include "keyboard_model/LinuxKeyTable.h"
 #include "keyboard_model/ModelState.h"
@@ -115,6 +118,11 @@ KeyboardDlg::KeyboardDlg(MainWindowServices services)
   m_macroPage = std::make_unique<MacroPage>(*this);
   m_lightPage = std::make_unique<LightingPage>(*this);
   m_settingsPage = std::make_unique<SettingsPage>(*this);
+  if (services.sound) {
+    m_visualizer = std::make_unique<Visualizer>(*services.sound);
+    m_levelMeter = std::make_unique<MusicLevelMeter>(*services.sound, [this](int level) { SendMusicLevel(level); });
+    m_musicSource = m_visualizer.get();
+  }
 }
 
 KeyboardDlg::~KeyboardDlg() { Shutdown(); }
@@ -157,6 +165,8 @@ void KeyboardDlg::Shutdown() {
   // A macro that plays would hold the worker; it stops within its next step.
   m_macroPlayer->Stop();
   m_worker.Stop();
+  // The music and screen effects' threads end with the worker that ran them.
+  FollowLiveEffect(LiveEffect::kNone);
   {
     std::lock_guard<std::mutex> guard(m_workLock);
     m_work.clear();
@@ -658,30 +668,95 @@ LightIndexMap KeyboardDlg::LightPositions() const {
   return layout ? layout->lightIndexes : LightIndexMap{};
 }
 
-bool KeyboardDlg::WantsLiveColours() {
-  if (m_currentTab != kTabLighting || m_state.deviceType >= 200) return false;
+void KeyboardDlg::SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen) {
+  FollowLiveEffect(LiveEffect::kNone);
+  m_musicSource = music ? music : m_visualizer.get();
+  m_screenSource = screen;
+}
+
+KeyboardDlg::LiveEffect KeyboardDlg::WantedLiveEffect() {
+  if (m_currentTab != kTabLighting) return LiveEffect::kNone;
   const int bits = m_lightPage->Controller().CurrentBits();
-  if (bits & kLightScreen) return m_screenSource != nullptr;
-  if (bits & kLightMusic) return m_musicSource != nullptr;
-  return false;
+  const int type = m_state.deviceType;
+  if (type >= 200 && type < 300) {
+    // These keyboards light themselves to the music: they get its loudness.
+    const bool levels = (bits & kLightMusic) && m_levelMeter && IsDeviceConnected();
+    return levels ? LiveEffect::kMusicLevels : LiveEffect::kNone;
+  }
+  if (type >= 200) return LiveEffect::kNone;
+  if (bits & kLightScreen) return m_screenSource ? LiveEffect::kScreen : LiveEffect::kNone;
+  if (bits & kLightMusic) return m_musicSource ? LiveEffect::kMusicFrames : LiveEffect::kNone;
+  return LiveEffect::kNone;
+}
+
+void KeyboardDlg::FollowLiveEffect(LiveEffect wanted) {
+  if (wanted == m_liveEffect) return;
+  // What the last effect ran stops before the next one starts: both may
+  // capture the same sound.
+  switch (m_liveEffect) {
+    case LiveEffect::kScreen: m_screenSource->SetActive(false); break;
+    case LiveEffect::kMusicFrames: m_musicSource->SetActive(false); break;
+    case LiveEffect::kMusicLevels:
+      m_sendLevels = false;
+      m_levelMeter->SetActive(false);
+      break;
+    case LiveEffect::kNone: break;
+  }
+  m_liveEffect = wanted;
+  m_liveProblem.clear();
+  m_lastLiveKeys.clear();
+  switch (wanted) {
+    case LiveEffect::kScreen: m_screenSource->SetActive(true); break;
+    case LiveEffect::kMusicFrames: m_musicSource->SetActive(true); break;
+    case LiveEffect::kMusicLevels:
+      m_levelPictureShown = false;
+      m_sendLevels = true;
+      m_levelMeter->SetActive(true);
+      break;
+    case LiveEffect::kNone: break;
+  }
+}
+
+bool KeyboardDlg::WantsLiveColours() {
+  FollowLiveEffect(WantedLiveEffect());
+  return m_liveEffect == LiveEffect::kScreen || m_liveEffect == LiveEffect::kMusicFrames;
 }
 
 void KeyboardDlg::StreamLiveColours() {
-  const int bits = m_lightPage->Controller().CurrentBits();
-  LiveColourSource* source = (bits & kLightScreen) ? m_screenSource : (bits & kLightMusic) ? m_musicSource : nullptr;
+  LiveColourSource* source = m_liveEffect == LiveEffect::kScreen        ? m_screenSource
+                             : m_liveEffect == LiveEffect::kMusicFrames ? m_musicSource
+                                                                        : nullptr;
   if (!source) return;
   // The layout loaded now, shared rather than copied every frame.
   const std::shared_ptr<const KeyboardLayout> layout = LightLayout();
   if (!layout) return;
-  source->BeginFrame();
+  source->BeginFrame(layout->rowCount, layout->colCount);
+  // Without colours to give (no screen to read) the page says why rather
+  // than show dark keys.
+  if (std::string problem = source->Problem(); problem != m_liveProblem) {
+    m_liveProblem = problem;
+    RunOnWindowThread([this, problem = std::move(problem)] { m_lightPage->Controller().ShowLiveProblem(problem); });
+  }
+  if (!m_liveProblem.empty()) return;
   LiveFrame frame = WalkKeyGrid(*layout, [source](int row, int column) { return source->CellColour(row, column); });
   if (frame.keys.empty()) return;
-  // The picture shows every frame; the keyboard gets those worth sending,
-  // and only on its cable.
-  RunOnWindowThread([this, keys = frame.keys] { m_lightPage->ShowLiveColours(keys); });
+  // The picture shows every frame that differs from the last (a still
+  // screen or silence costs no repaint); the keyboard gets every frame worth
+  // sending, and only on its cable.
+  if (frame.keys != m_lastLiveKeys) {
+    m_lastLiveKeys = frame.keys;
+    RunOnWindowThread([this, keys = frame.keys] { m_lightPage->ShowLiveColours(keys); });
+  }
   if (frame.lit && m_services.link.GetConnectionMode() == 0) {
     m_lightSender.StreamColourFrame(frame.keys, layout->lightIndexes);
   }
+}
+
+void KeyboardDlg::SendMusicLevel(int level) {
+  if (!m_sendLevels) return;
+  if (!m_levelPictureShown.exchange(true)) RunOnWindowThread([this] { m_lightPage->ShowMusicLevel(); });
+  FeatureReportProtocol::SetMusicLevel(m_services.link, m_musicLevels.effect, m_musicLevels.colour,
+                                       m_musicLevels.Scaled(level));
 }
 
 void KeyboardDlg::SendCustomLayout(const LightSetting& row, int layout) {

@@ -18,6 +18,7 @@
 #include "keyboard_model/KeyboardLayout.h"
 #include "keyboard_model/LightPositions.h"
 #include "lighting/LightSender.h"
+#include "main_window/MusicController.h"
 #include "main_window/PageHandler.h"
 
 class CDeviceCtrl;
@@ -27,6 +28,8 @@ class KeyPage;
 class LiveColourSource;
 class LightingPage;
 class MacroPage;
+class MusicLevelMeter;
+class Visualizer;
 struct LightSetting;
 class KeyRemapper;
 class MacroOutput;
@@ -37,6 +40,7 @@ class UserPrompts;
 class VHidev;
 namespace platform {
 class AccessSetup;
+class AudioLoopback;
 class Clock;
 class HotplugMonitor;
 class KeyFilterDevice;
@@ -71,6 +75,9 @@ struct MainWindowServices {
   // Demo mode only: keys typed into the window while the key page shows are
   // pressed on the simulated keyboard (its key codes).
   std::function<void(int keyCode, bool pressed)> demoKeyboard = {};
+  // What the computer plays, for the music effect; null: the music effect
+  // shows nothing.
+  platform::AudioLoopback* sound = nullptr;
 };
 
 // The program's main window: a borderless 1280 × 720 skinned dialog with a
@@ -162,11 +169,15 @@ class KeyboardDlg : public MDialog,
   bool WantsLiveColours() override;
   void StreamLiveColours() override;
   // The live colours of the music (`music`) and screen (`screen`) effects;
-  // null: that effect streams nothing. Set before the worker starts.
-  void SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen) {
-    m_musicSource = music;
-    m_screenSource = screen;
-  }
+  // null: that effect streams nothing. The music effect's are the window's
+  // own visualiser unless set here. Set while the worker does not run.
+  void SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen);
+  // The music effect: the visualiser of keyboards that take colour frames,
+  // the loudness meter of keyboards that run their own music effect, and
+  // what those are told with each loudness. Null without a sound source.
+  Visualizer* MusicVisualizer() { return m_visualizer.get(); }
+  MusicLevelMeter* LevelMeter() { return m_levelMeter.get(); }
+  MusicLevelChoice& MusicLevels() { return m_musicLevels; }
   void PlayMacro(int macroId) override;
   bool TakeKeyMacro(int& macroId) override;
   // Starts remapping; when the devices are out of reach, offers the setup
@@ -204,6 +215,15 @@ class KeyboardDlg : public MDialog,
   // keyboard. False when the window handles the key as usual.
   bool PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam);
   void PinSettingsTab();
+  // Which live effect runs: none, the screen's or the music's colours
+  // streamed as frames, or the music's loudness sent to the keyboard.
+  enum class LiveEffect { kNone, kScreen, kMusicFrames, kMusicLevels };
+  LiveEffect WantedLiveEffect();
+  // Starts what the wanted effect needs and stops what the last one needed.
+  // Worker thread (or with the worker stopped).
+  void FollowLiveEffect(LiveEffect wanted);
+  // A loudness measured on the "Capture" thread, sent to the keyboard.
+  void SendMusicLevel(int level);
   void OnTabChosen(int index);
   LRESULT OnDeviceSelected();
   void SwitchModel(int deviceType);
@@ -233,8 +253,16 @@ class KeyboardDlg : public MDialog,
   std::shared_ptr<const KeyboardLayout> m_lightLayout;  // replaced whole, never changed
   MTabLayout* m_pages[5] = {};
   std::atomic<int> m_currentTab{0};
+  std::unique_ptr<Visualizer> m_visualizer;
+  std::unique_ptr<MusicLevelMeter> m_levelMeter;
+  MusicLevelChoice m_musicLevels;
   LiveColourSource* m_musicSource = nullptr;
   LiveColourSource* m_screenSource = nullptr;
+  LiveEffect m_liveEffect = LiveEffect::kNone;  // the worker's
+  std::string m_liveProblem;                     // the worker's: what the page was told last
+  std::vector<KeyColour> m_lastLiveKeys;         // the worker's: the frame the picture shows
+  std::atomic<bool> m_sendLevels{false};
+  std::atomic<bool> m_levelPictureShown{false};
   int m_statusText = 61;
   bool m_pagesVisible = false;
   unsigned m_pageFlags = 0x7F;

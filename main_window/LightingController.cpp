@@ -14,6 +14,7 @@
 #include "MEdit.h"
 #include "MSlider.h"
 #include "MTabLayout.h"
+#include "MText.h"
 #include "lighting/LightSettings.h"
 #include "main_window/KeyboardDlg.h"
 #include "main_window/PageBuilder.h"
@@ -97,6 +98,7 @@ void LightingController::LoadLightModes() {
     list->AddString(DialogText(std::atoi(row.name.c_str())), static_cast<long>(row.mode), 0);
   }
   list->SetCurSel(list->FindItemData(store.GetActiveLightMode(kLightProfile)));
+  m_music.LoadMusicLayer();
   ApplyLightMode();
 }
 
@@ -174,6 +176,9 @@ void LightingController::ApplyLightMode() {
   Show(kIdLayoutLabel, perKey);
   if (perKey) ShowPerKeyEffect(row);
   if ((m_bits & (kLightMusic | kLightScreen)) && picture) picture->SetKeyboardCtrlMode(KeyboardCtrl::kModeMusic);
+  m_music.Show(m_bits & kLightMusic);
+  // The worker says again why there is no screen if it still cannot read it.
+  ShowLiveProblem({});
   ShowAreas(row);
   if (picture) picture->UpdateControl(1, 0);
   m_page->UpdateControl(1, 0);
@@ -181,7 +186,12 @@ void LightingController::ApplyLightMode() {
 
 void LightingController::OnEffectChosen() {
   ApplyLightMode();
-  if (m_bits & kLightMusic) return;   // the music view takes over (no send here)
+  if (m_bits & kLightMusic) {
+    // The music view takes over (no send here); a keyboard that runs its own
+    // music effect starts with what the controls show.
+    m_music.ReadLevelControls();
+    return;
+  }
   if (m_bits & kLightScreen) return;  // the screen view takes over
   m_window.Lights().RequestModeSelect();
   CloseWindowsTitled({"WaitDlg"});
@@ -420,8 +430,17 @@ void LightingController::SetCustomArea(UINT id) {
 
 // ---------------------------------------------------------------- notifications
 
+void LightingController::ShowLiveProblem(const std::string& problem) {
+  auto* label = m_page ? static_cast<MText*>(m_page->GetControl(kIdLiveProblem)) : nullptr;
+  if (!label) return;
+  const bool shown = !problem.empty() && (m_bits & kLightScreen);
+  if (shown) label->SetTitle(DialogText(1111) + "\n" + problem);
+  label->SetVisible(shown ? 1 : 0);
+}
+
 LRESULT LightingController::OnControl(UINT id, UINT code, WPARAM, LPARAM lParam) {
   if (!m_page) return 0;
+  if (const LRESULT handled = m_music.OnControl(id, code)) return handled;
   if (id == kIdWheel && code == kNotifyColourPicked) {
     OnColourInput(static_cast<uint32_t>(lParam) & 0xFFFFFF);
     return 1;

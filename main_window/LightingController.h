@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "MTypes.h"
+#include "main_window/MusicController.h"
 #include "storage/Records.h"
 
 class KeyboardCtrl;
@@ -18,9 +20,15 @@ class MTabLayout;
 // only.
 class LightingController {
  public:
-  LightingController(KeyboardDlg& window) : m_window(window) {}
+  // The label that says why a live effect has no colours to show.
+  static constexpr UINT kIdLiveProblem = 1088;
 
-  void Attach(MTabLayout* page) { m_page = page; }
+  explicit LightingController(KeyboardDlg& window) : m_window(window), m_music(window) {}
+
+  void Attach(MTabLayout* page) {
+    m_page = page;
+    m_music.Attach(page);
+  }
 
   // Fills the effect list from the stored rows (creating them for a new
   // database) and shows the active effect.
@@ -36,6 +44,8 @@ class LightingController {
 
   int CurrentEffect() const { return m_effect; }
   int CurrentBits() const { return m_bits; }
+  // Says why the live effect shown has no colours; empty hides the message.
+  void ShowLiveProblem(const std::string& problem);
   // The per-key layout chosen (0–2).
   int LayoutNumber() const { return m_layoutNumber; }
 
@@ -65,6 +75,7 @@ class LightingController {
   void Show(UINT id, bool visible);
 
   KeyboardDlg& m_window;
+  MusicController m_music;
   MTabLayout* m_page = nullptr;
   int m_effect = 0;
   std::atomic<int> m_bits{0};      // read by the device worker too

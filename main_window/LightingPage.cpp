@@ -82,6 +82,8 @@ constexpr COLORREF kPresets[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFF
 // The music colours and the colours of each custom area.
 constexpr COLORREF kSevenColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 constexpr COLORREF kStartColour = 0x0000FF;
+// The picture's keys while the keyboard follows the music by itself.
+constexpr COLORREF kMusicLevelColour = 0xFFFF00;
 
 // The six custom areas: label, first of its seven swatches, group.
 struct CustomArea {
@@ -149,8 +151,6 @@ constexpr int kApplyGap = 10;
 constexpr int kApplyWidth = 100;
 constexpr int kApplyHeight = 32;
 constexpr int kMusicLabelWidth = 160;
-constexpr int kMusicRightLeft = 438;  // the second family's music controls, from the inner left
-constexpr int kMusicRightLabelWidth = 130;
 constexpr int kAreaColumnPitch = 350;
 
 // ---------------------------------------------------------------- helpers
@@ -237,6 +237,11 @@ void LightingPage::Build(MTabLayout& page) {
   BuildColourControls(page);
   BuildMusicControls(page);
   BuildCustomAreas(page);
+  // Why a live effect has nothing to show (no screen to read, say).
+  if (auto* problem = MakeControl<MText>(page, "MText", LightingController::kIdLiveProblem)) {
+    problem->EnableMultiLine(1);
+    problem->SetVisible(0);
+  }
   m_controller.Attach(&page);
 }
 
@@ -419,6 +424,7 @@ void LightingPage::Layout(const CRect& page) {
   Place(p, kIdCurrentColour, InRow(controlX, row(4), kSwatch + kSwatchPitch, kSwatch));
   const int colourfulX = controlX + 2 * kSwatchPitch + kBoxGap;
   Place(p, kIdColourful, InRow(colourfulX, row(4), controlX + kSliderWidth - colourfulX, kRowHeight));
+  Place(p, LightingController::kIdLiveProblem, CRect(x0, row(0), panel.right - kPanelPadX, row(2)));
   label(kIdLayoutLabel, x0, row(5), kLabelWidth);
   Place(p, kIdLayoutChooser, InRow(controlX, row(5), kChooserWidth, kRowHeight));
   Place(p, kIdLayoutApply, InRow(controlX + kChooserWidth + kApplyGap, row(5), kApplyWidth, kApplyHeight));
@@ -446,24 +452,18 @@ void LightingPage::Layout(const CRect& page) {
   label(114, wheelCentre - kWheel / 2 - 20, row(0), kWheel + 40);
   Place(p, kIdWheel, CRect(wheelCentre - kWheel / 2, row(1), wheelCentre + kWheel / 2, row(1) + kWheel));
 
-  // Music: the two keyboard families' controls, each in a column of its own.
+  // Music: the two keyboard families' controls never show together, so both
+  // take the first column.
   const int musicX = x0 + kMusicLabelWidth + kControlGap;
-  const UINT musicLeft[][2] = {
-      {135, kIdBarEffect}, {137, kIdGain}, {139, kIdBackground}, {141, kIdBackgroundBrightness}};
-  for (int r = 0; r < 4; ++r) {
-    label(musicLeft[r][0], x0, row(r), kMusicLabelWidth);
-    Place(p, musicLeft[r][1], InRow(musicX, row(r), kComboWidth, kRowHeight));
+  const UINT music[][2] = {{135, kIdBarEffect}, {137, kIdGain}, {139, kIdBackground}, {141, kIdBackgroundBrightness},
+                           {143, kIdMusicEffect}, {145, kIdSensitivity}, {147, kIdSamplePeriod}};
+  for (int r = 0; r < 7; ++r) {
+    label(music[r][0], x0, row(r % 4), kMusicLabelWidth);
+    Place(p, music[r][1], InRow(musicX, row(r % 4), kComboWidth, kRowHeight));
   }
-  const int musicRightX = x0 + kMusicRightLeft;
-  const int musicRightControlX = musicRightX + kMusicRightLabelWidth + kControlGap;
-  const UINT musicRight[][2] = {{143, kIdMusicEffect}, {145, kIdSensitivity}, {147, kIdSamplePeriod}};
-  for (int r = 0; r < 3; ++r) {
-    label(musicRight[r][0], musicRightX, row(r), kMusicRightLabelWidth);
-    Place(p, musicRight[r][1], InRow(musicRightControlX, row(r), kComboWidth, kRowHeight));
-  }
-  label(149, musicRightX, row(3), kMusicRightLabelWidth);
+  label(149, x0, row(3), kMusicLabelWidth);
   for (int i = 0; i < 7; ++i) {
-    Place(p, kIdFirstMusicColour + i, InRow(musicRightControlX + i * kSwatchPitch, row(3), kSwatch, kSwatch));
+    Place(p, kIdFirstMusicColour + i, InRow(musicX + i * kSwatchPitch, row(3), kSwatch, kSwatch));
   }
 
   // Custom areas: under the brightness row, three rows of two areas; the
@@ -497,6 +497,13 @@ void LightingPage::RefreshTexts() {
       list->ModifyItemString(i, DialogText(std::atoi(effects[i].name.c_str())));
     }
   }
+}
+
+void LightingPage::ShowMusicLevel() {
+  auto* keyboard = Get<KeyboardCtrl>(m_page, kIdKeyboard);
+  if (!keyboard) return;
+  keyboard->ResetAllItemsColor(kMusicLevelColour);
+  keyboard->UpdateControl(1, 0);
 }
 
 void LightingPage::ShowLiveColours(const std::vector<KeyColour>& keys) {

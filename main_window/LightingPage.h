@@ -35,6 +35,8 @@ class LightingPage : public PageHandler {
   LightingController& Controller() { return m_controller; }
   // Paints a frame of live colours on the keyboard picture.
   void ShowLiveColours(const std::vector<KeyColour>& keys);
+  // Shows that the keyboard follows the music by itself.
+  void ShowMusicLevel();
 
   // The keyboard picture the page shows, as read from the model file.
   const KeyboardLayout& Keyboard() const { return m_layout; }

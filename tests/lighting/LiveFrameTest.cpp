@@ -8,9 +8,6 @@
 #include "lighting/LiveFrame.h"
 
 // Found by argument-dependent lookup, so it lives in KeyColour's namespace.
-static bool operator==(const KeyColour& a, const KeyColour& b) {
-  return a.keyCode == b.keyCode && a.colour == b.colour;
-}
 static void PrintTo(const KeyColour& key, std::ostream* out) {
   *out << "{key " << key.keyCode << ", colour 0x" << std::hex << key.colour << std::dec << "}";
 }

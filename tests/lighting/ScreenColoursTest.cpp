@@ -31,21 +31,21 @@ class OneColourScreen : public platform::ScreenCapture {
 
 TEST(ScreenColours, EachFrameReadsTheScreenOnce_AndNoScreenGivesDarkKeysAndAReason) {
   OneColourScreen screen;
-  ScreenColours colours(screen, 21, 6);
+  ScreenColours colours(screen);
   EXPECT_EQ(screen.captures, 0) << "nothing is read before a frame asks";
-  colours.BeginFrame();
+  colours.BeginFrame(6, 21);
   EXPECT_EQ(screen.captures, 1);
   EXPECT_EQ(colours.CellColour(2, 20), 0x00FF00u);
   EXPECT_EQ(colours.CellColour(0, 0), 0x00FF00u);
 
   screen.present = false;
-  colours.BeginFrame();
+  colours.BeginFrame(6, 21);
   EXPECT_EQ(colours.CellColour(2, 20), 0u);
   EXPECT_EQ(colours.Problem(), "no X display");
 
   screen.present = true;
   screen.colour = 0xFFFF0000;
-  colours.BeginFrame();
+  colours.BeginFrame(6, 21);
   EXPECT_EQ(colours.CellColour(5, 17), 0x0000FFu);
   EXPECT_TRUE(colours.Problem().empty());
 }

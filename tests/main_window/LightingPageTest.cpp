@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,13 @@
 #include "MTabLayout.h"
 #include "lighting/LightSettings.h"
 #include "lighting/LiveColourSource.h"
+#include "lighting/MusicLevelMeter.h"
+#include "lighting/ScreenColours.h"
+#include "lighting/Visualizer.h"
+#include "MComboBox.h"
+#include "MText.h"
+#include "platform/ScreenCapture.h"
+#include "support/Tone.h"
 #include "main_window/ControlIds.h"
 #include "main_window/LightingPage.h"
 #include "tests/main_window/MainWindowFixture.h"
@@ -281,6 +290,146 @@ TEST_F(LightingPageTest, ClickingAnotherConnectedModel_ShowsItsEffects) {
   m_window->Settle();
   EXPECT_EQ(m_window->State().deviceType.load(), 100);
   EXPECT_LT(Effects().FindItemData(3), 0) << "this model has no effect 3";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kMusicEffect = 10, kScreenEffect = 11;
+
+bool Visible(MTabLayout& page, UINT id) { return page.GetControl(id)->IsVisible(); }
+
+// Runs worker steps until `done` holds; the sound's own threads need real
+// time to pass.
+bool StepUntil(KeyboardDlg& window, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    window.Worker().Step();
+    window.RunQueuedWork();
+    std::this_thread::sleep_for(std::chrono::milliseconds(DeviceWorker::kStepMs));
+  }
+  return true;
+}
+
+TEST_F(LightingPageTest, TheMusicEffectOfAFrameKeyboard_KeepsItsOptionsInTheMusicLayer_AndLightsTheKeysToATone) {
+  Open(kCable100, 100);
+  ChooseEffect(kMusicEffect);
+  for (UINT id : {135u, 136u, 138u, 140u, 142u}) EXPECT_TRUE(Visible(Page(), id)) << id;
+  for (UINT id : {144u, 146u, 148u, 150u}) EXPECT_FALSE(Visible(Page(), id)) << id;
+
+  // The first showing made the layer: bars of the hue wheel on a keyboard
+  // with per-key colours, the stored gain on the slider.
+  DataStore& store = GetDataStore();
+  MusicLayer layer;
+  ASSERT_TRUE(store.GetMusicLayer(store.GetSelectedMusicLayer(1), layer));
+  EXPECT_EQ(layer.name, "Music 1");
+  EXPECT_EQ(layer.foremode, 17);
+  EXPECT_EQ(Control<MSlider>(138).GetProgress(), layer.fore_amplitude / 5);
+  Visualizer& visualizer = *m_window->MusicVisualizer();
+  EXPECT_EQ(visualizer.CurrentSettings().barEffect, 17);
+
+  MoveSlider(138, 100);
+  auto& bars = Control<MComboBox>(136);
+  bars.SetCurSel(0);  // data 9
+  m_window->OnMessage(136, kNotifyClicked, 0, 0);
+  ASSERT_TRUE(store.GetMusicLayer(store.GetSelectedMusicLayer(1), layer));
+  EXPECT_EQ(layer.fore_amplitude, 500) << "gain = position × 5";
+  EXPECT_EQ(layer.foremode, 9);
+  EXPECT_EQ(visualizer.CurrentSettings(), (Visualizer::Settings{500, 9, 0, 100}));
+
+  // Shown, it captures; a tone lights keys on the keyboard and the picture.
+  EXPECT_FALSE(m_sound.IsStarted());
+  ASSERT_TRUE(m_window->WantsLiveColours());
+  EXPECT_TRUE(visualizer.IsActive());
+  EXPECT_TRUE(m_sound.IsStarted());
+  const std::vector<float> tone = StereoTone(400, 0.5f, 960);
+  EXPECT_TRUE(StepUntil(*m_window, [&] {
+    m_sound.Play(tone);
+    return Keyboard().colourFramesCompleted > 0;
+  })) << "no lit frame reached the keyboard";
+
+  // Another page: nothing captures or renders any more.
+  m_window->SelectTab(0);
+  EXPECT_FALSE(m_window->WantsLiveColours());
+  EXPECT_FALSE(visualizer.IsActive());
+  EXPECT_FALSE(m_sound.IsStarted());
+}
+
+TEST_F(LightingPageTest, TheMusicEffectOfAKeyboardThatLightsItself_SendsTheLoudnessWithItsOptions_AndNoFrames) {
+  Open(kCable201, 201);
+  ChooseEffect(kMusicEffect);
+  for (UINT id : {143u, 144u, 146u, 148u, 150u, 156u}) EXPECT_TRUE(Visible(Page(), id)) << id;
+  for (UINT id : {136u, 138u}) EXPECT_FALSE(Visible(Page(), id)) << id;
+  m_window->OnMessage(152, kNotifyClicked, 0, 0);
+  MoveSlider(146, 100);  // sensitivity 2
+  auto& period = Control<MComboBox>(148);
+  period.SetCurSel(1);
+  m_window->OnMessage(148, kNotifyClicked, 0, 0);
+  EXPECT_EQ(m_window->LevelMeter()->Period(), 66);
+
+  EXPECT_FALSE(m_window->WantsLiveColours()) << "no colour frames for this family";
+  EXPECT_TRUE(m_window->LevelMeter()->IsActive());
+  const std::vector<float> quarter(960, 0.25f);  // loudness 32, sent as 64
+  EXPECT_TRUE(StepUntil(*m_window, [&] {
+    m_sound.Play(quarter);
+    return Keyboard().musicLevel == 64;
+  })) << "level " << Keyboard().musicLevel;
+  EXPECT_EQ(Keyboard().musicEffect, 1);
+  EXPECT_EQ(Keyboard().musicColour, 2);
+  EXPECT_EQ(Keyboard().colourStreamStarts, 0);
+  m_window->RunQueuedWork();
+  const KEY_INFO* key = Picture().GetKeyItems().front();
+  EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0xFFFF00u);
+
+  ChooseEffect(1);
+  m_window->WantsLiveColours();
+  EXPECT_FALSE(m_window->LevelMeter()->IsActive());
+  EXPECT_FALSE(m_sound.IsStarted());
+}
+
+// A screen that can be taken away.
+class SwitchableScreen : public platform::ScreenCapture {
+ public:
+  bool Capture(std::span<const uint32_t>& pixels, int& width, int& height, int& stride) override {
+    if (!present) return false;
+    pixels = m_pixels;
+    width = stride = 4;
+    height = 2;
+    return true;
+  }
+  std::string LastError() const override { return present ? "" : "no X display"; }
+  bool present = false;
+
+ private:
+  std::vector<uint32_t> m_pixels = std::vector<uint32_t>(8, 0xFFFF0000);
+};
+
+TEST_F(LightingPageTest, TheScreenEffectWithoutAScreen_SaysWhyInsteadOfShowingDarkKeys) {
+  SwitchableScreen screen;
+  ScreenColours colours(screen);
+  m_window->SetLiveColourSources(nullptr, &colours);
+  Open(kCable100, 100);
+  ChooseEffect(kScreenEffect);
+  const KEY_INFO* key = Picture().GetKeyItems().front();
+  const uint32_t before = Picture().GetKeyColor(key->keyValue);
+  ASSERT_TRUE(m_window->WantsLiveColours());
+  m_window->StreamLiveColours();
+  m_window->Settle();
+  auto& problem = Control<MText>(LightingController::kIdLiveProblem);
+  EXPECT_TRUE(problem.IsVisible());
+  EXPECT_NE(problem.GetTitle().find("no X display"), std::string::npos) << problem.GetTitle();
+  EXPECT_EQ(Keyboard().colourStreamStarts, 0);
+  EXPECT_EQ(Picture().GetKeyColor(key->keyValue), before) << "the picture keeps its keys";
+
+  screen.present = true;
+  m_window->StreamLiveColours();
+  m_window->Settle();
+  EXPECT_FALSE(problem.IsVisible());
+  EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0x0000FFu) << "red screen";
+  EXPECT_EQ(Keyboard().colourStreamStarts, 1);
+  m_window->SetLiveColourSources(nullptr, nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/sim/SimKeyFilter.h"
 #include "platform/sim/SimKeyboardRecorder.h"
 #include "platform/sim/SimKeyboard.h"
+#include "platform/sim/SimLoopback.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
 #include "platform/sim/SimVirtualDevice.h"
@@ -64,9 +65,10 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
     SetLanguageId(1033);
     m_link.SetBackend(&m_keyboard, &m_clock);
-    m_window = std::make_unique<KeyboardDlg>(MainWindowServices{
-        m_link, m_hotplug, m_instance, m_shell, m_filter, m_device, m_setup, m_recorder, m_files, m_clock, false,
-        &m_prompts});
+    MainWindowServices services{m_link,     m_hotplug, m_instance, m_shell, m_filter, m_device,
+                                m_setup,    m_recorder, m_files,   m_clock, false,    &m_prompts};
+    services.sound = &m_sound;
+    m_window = std::make_unique<KeyboardDlg>(services);
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
   void TearDown() override {
@@ -108,6 +110,7 @@ class MainWindowTest : public ::testing::Test {
   platform::sim::SimAccessSetup m_setup;
   platform::sim::SimKeyboardRecorder m_recorder;
   platform::sim::SimFileDialog m_files;
+  platform::sim::SimLoopback m_sound;
   ScriptedPrompts m_prompts;
   DeviceLink m_link;
   std::unique_ptr<KeyboardDlg> m_window;
