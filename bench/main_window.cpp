@@ -69,6 +69,7 @@ class NoPrompts : public UserPrompts {
   void Menu(HWND, CPoint, UINT, const std::vector<MenuEntry>&) override {}
   int CustomKey(HWND, int, int, int) override { return 2; }
   void WaitForDevice(MWindow&) override {}
+  void CloseSettings(HWND) override {}
 };
 
 struct Demo {

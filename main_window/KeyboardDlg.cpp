@@ -7,6 +7,8 @@
 #include "MRender.h"
 #include "MTabCtrl.h"
 #include "MTabLayout.h"
+#include "MSkinCache.h"
+#include "app/StoredSettings.h"
 #include "MText.h"
 #include "Manager.h"
 #include "app/ProgramFolders.h"
@@ -140,12 +142,8 @@ int KeyboardDlg::OnInitDialog() {
   MDialog::OnInitDialog();
   EnableWndDrag(1);
   // A second start asks this window to come to the front.
-  m_services.instance.SetActivateHandler([this] {
-    RunOnWindowThread([this] {
-      ShowWindow(SW_SHOWNORMAL);
-      BringToTop();
-    });
-  });
+  m_services.instance.SetActivateHandler([this] { RunOnWindowThread([this] { BringBack(); }); });
+  ShowTrayIcon();
   SetMTimer(10);
   // Asking about access waits for the window to be on the screen.
   if (!m_remappingAvailable && m_services.runWorkerThread) RunOnWindowThread([this] { StartRemapping(); });
@@ -159,6 +157,8 @@ void KeyboardDlg::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
   m_services.instance.SetActivateHandler(nullptr);
+  // No click on the icon may reach a window that is going.
+  if (m_services.tray) m_services.tray->Remove();
   m_services.hotplug.Stop();
   // A recording gives the keyboards back before anything else goes.
   m_macroPage->Editor().StopRecording();
@@ -421,7 +421,8 @@ void KeyboardDlg::RefreshTexts() {
     const int number = PageTitleOf(m_currentTab);
     pageTitle->SetTitle(number ? DialogText(number) : "");
   }
-  if (auto* close = GetControl(kIdClose)) close->SetTooltip(DialogText(172));
+  SetCloseTooltip();
+  if (m_services.tray) m_services.tray->SetMenu(TrayMenu());
   if (auto* minimise = GetControl(kIdMinimise)) minimise->SetTooltip(DialogText(2));
   if (auto* web = GetControl(kIdWeb)) web->SetTooltip(DialogText(5));
   if (MTabCtrl* tabs = TabBar()) {
@@ -437,6 +438,79 @@ void KeyboardDlg::RefreshTexts() {
   InvalidateRect(nullptr, false);
 }
 
+// ---------------------------------------------------------------- tray and closing
+
+std::vector<platform::TrayIcon::MenuEntry> KeyboardDlg::TrayMenu() const {
+  return {{kTrayCloseSettings, DialogText(10)}, {kTrayExit, DialogText(11)}};
+}
+
+void KeyboardDlg::ShowTrayIcon() {
+  if (!m_services.tray) return;
+  platform::TrayIcon::Image image;
+  // The skin's icon, brought down to a size trays show; a missing file
+  // leaves the icon without a picture.
+  if (const auto icon = MRender::LoadIconFromFile(MSkinCache::GetSkinFolder() + "Clavio.ico")) {
+    const int size = std::min({icon->Width(), icon->Height(), 64});
+    image.width = image.height = size;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) image.argb.push_back(icon->PixelAt(x * icon->Width() / size, y * icon->Height() / size));
+    }
+  }
+  platform::TrayIcon::Handlers handlers;
+  handlers.activate = [this] { RunOnWindowThread([this] { BringBack(); }); };
+  handlers.menu = [this](int command) { RunOnWindowThread([this, command] { OnTrayCommand(command); }); };
+  m_services.tray->Show(image, Manager::GetDeviceName(), TrayMenu(), std::move(handlers));
+}
+
+void KeyboardDlg::SetCloseTooltip() {
+  if (auto* close = GetControl(kIdClose)) close->SetTooltip(DialogText(ReadSetting("exit_mode") == 2 ? 172 : 171));
+}
+
+void KeyboardDlg::BringBack() {
+  m_hiddenToTray = false;
+  ShowWindow(SW_SHOWNORMAL);
+  BringToTop();
+}
+
+void KeyboardDlg::OnCloseButton() {
+  int mode = ReadSetting("exit_mode");
+  if (mode == 0) {
+    Prompts().CloseSettings(GetSafeHwnd());
+    mode = ReadSetting("exit_mode");
+    SetCloseTooltip();
+    // Dismissed without a choice: the close is cancelled too.
+    if (mode == 0) return;
+  }
+  if (mode != 1) {
+    ExitProgram();
+    return;
+  }
+  // Hidden, the window comes back through the tray icon or a second start;
+  // with no tray to show the icon it is only minimised, or the user would
+  // have nothing to click.
+  if (m_services.tray && m_services.tray->HostPresent()) {
+    m_hiddenToTray = true;
+    ShowWindow(SW_HIDE);
+  } else {
+    OnMinimize();
+  }
+}
+
+void KeyboardDlg::OnTrayCommand(int command) {
+  if (command == kTrayExit) {
+    ExitProgram();
+  } else if (command == kTrayCloseSettings) {
+    CloseWindowsTitled({"WaitDlg"});
+    Prompts().CloseSettings(GetSafeHwnd());
+    SetCloseTooltip();
+  }
+}
+
+void KeyboardDlg::ExitProgram() {
+  if (m_services.tray) m_services.tray->Remove();
+  DoClose();
+}
+
 // ---------------------------------------------------------------- notifications
 
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
@@ -445,10 +519,7 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
     case Route::kNone: return 0;
     case Route::kSwitchPage: OnTabChosen(static_cast<int>(wParam)); return 1;
     case Route::kDeviceSelected: return OnDeviceSelected();
-    case Route::kClose:
-      // Until the tray takes over the close button, closing ends the program.
-      DoClose();
-      return 1;
+    case Route::kClose: OnCloseButton(); return 1;
     case Route::kMinimise: OnMinimize(); return 1;
     case Route::kWeb: {
       const SoftwareInfo& software = m_configuration.Software();
@@ -532,6 +603,15 @@ void KeyboardDlg::SwitchModel(int deviceType) {
   m_worker.PushCommand(kReloadPagesCommand);
 }
 
+void KeyboardDlg::RecreateModelStore() {
+  const int deviceType = m_configuration.Model().deviceType;
+  if (deviceType == 0) return;
+  GetDataStore().CloseStore();
+  GetDataStore().DeleteStoreFile(GetDataFolder(), m_configuration.Model().modelName);
+  SwitchModel(deviceType);
+  ApplyKeyTable();
+}
+
 void KeyboardDlg::ReloadPages() {
   m_keyPage->Reload();
   m_macroPage->Reload();
@@ -601,6 +681,16 @@ void KeyboardDlg::RunCommand(int command) {
       m_lightSender.SendLightSettings(GetDataStore(), m_state.deviceType, m_lightPage->Controller().LayoutNumber());
       break;
     case kSendKeyColoursCommand: m_lightSender.SendPerKeyTable(GetDataStore(), LightPositions()); break;
+    case kFactoryResetCommand:
+      if (m_state.deviceType >= 200) {
+        FeatureReportProtocol::RestoreFactoryDefaults(m_services.link, m_state.connectionMode);
+      } else {
+        OutputReportProtocol::RestoreFactoryDefaults(m_services.link);
+      }
+      // The macro list, the profile list and the lighting of the new
+      // database; loading the profiles writes their first rows.
+      RunOnWindowThread([this] { ReloadPages(); });
+      break;
     case kFirmwareCheckCommand: {
       uint16_t version = 0;
       if (ReadFirmwareVersion(m_services.link, version)) m_firmwareVersion = version;
@@ -675,7 +765,8 @@ void KeyboardDlg::SetLiveColourSources(LiveColourSource* music, LiveColourSource
 }
 
 KeyboardDlg::LiveEffect KeyboardDlg::WantedLiveEffect() {
-  if (m_currentTab != kTabLighting) return LiveEffect::kNone;
+  // Hidden in the tray, nobody sees the picture: the effects rest.
+  if (m_currentTab != kTabLighting || m_hiddenToTray) return LiveEffect::kNone;
   const int bits = m_lightPage->Controller().CurrentBits();
   const int type = m_state.deviceType;
   if (type >= 200 && type < 300) {

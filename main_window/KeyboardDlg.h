@@ -20,6 +20,7 @@
 #include "lighting/LightSender.h"
 #include "main_window/MusicController.h"
 #include "main_window/PageHandler.h"
+#include "platform/TrayIcon.h"
 
 class CDeviceCtrl;
 class DeviceLink;
@@ -41,6 +42,8 @@ class VHidev;
 namespace platform {
 class AccessSetup;
 class AudioLoopback;
+class TrayIcon;
+class UserEnvironment;
 class Clock;
 class HotplugMonitor;
 class KeyFilterDevice;
@@ -78,6 +81,12 @@ struct MainWindowServices {
   // What the computer plays, for the music effect; null: the music effect
   // shows nothing.
   platform::AudioLoopback* sound = nullptr;
+  // The icon in the desktop's tray; null: none (the close button then
+  // minimises rather than hides).
+  platform::TrayIcon* tray = nullptr;
+  // The user's folders and language (starting with the session, restoring
+  // the defaults); null: those settings do nothing.
+  platform::UserEnvironment* environment = nullptr;
 };
 
 // The program's main window: a borderless 1280 × 720 skinned dialog with a
@@ -122,6 +131,26 @@ class KeyboardDlg : public MDialog,
   int CurrentTab() const { return m_currentTab; }
   // Looks every text of the window up again (the language changed).
   void RefreshTexts();
+
+  // The close button: asks what it should do the first time, then hides the
+  // window to the tray or ends the program as chosen.
+  void OnCloseButton();
+  // The tray menu's entries: the close button's settings, and exit.
+  static constexpr int kTrayCloseSettings = 200;
+  static constexpr int kTrayExit = 100;
+  void OnTrayCommand(int command);
+  // Ends the program: the icon leaves the tray and the window's modal run
+  // ends; Shutdown lets go of the devices.
+  void ExitProgram();
+  // Shows the window again (a click on the tray icon, a second start).
+  void BringBack();
+  // Whether the window is hidden in the tray.
+  bool IsHiddenToTray() const { return m_hiddenToTray; }
+  // The services the window was given.
+  const MainWindowServices& Services() const { return m_services; }
+  // Deletes the model's database, opens a new one for the same model and
+  // loads the model again (restoring the defaults); the pages reload.
+  void RecreateModelStore();
 
   // Runs `work` on the window's thread, after what was handed over before.
   void RunOnWindowThread(std::function<void()> work);
@@ -215,6 +244,9 @@ class KeyboardDlg : public MDialog,
   // keyboard. False when the window handles the key as usual.
   bool PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam);
   void PinSettingsTab();
+  void ShowTrayIcon();
+  std::vector<platform::TrayIcon::MenuEntry> TrayMenu() const;
+  void SetCloseTooltip();
   // Which live effect runs: none, the screen's or the music's colours
   // streamed as frames, or the music's loudness sent to the keyboard.
   enum class LiveEffect { kNone, kScreen, kMusicFrames, kMusicLevels };
@@ -262,6 +294,7 @@ class KeyboardDlg : public MDialog,
   std::string m_liveProblem;                     // the worker's: what the page was told last
   std::vector<KeyColour> m_lastLiveKeys;         // the worker's: the frame the picture shows
   std::atomic<bool> m_sendLevels{false};
+  std::atomic<bool> m_hiddenToTray{false};
   std::atomic<bool> m_levelPictureShown{false};
   int m_statusText = 61;
   bool m_pagesVisible = false;

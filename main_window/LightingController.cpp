@@ -399,6 +399,13 @@ void LightingController::SelectCustomLayout() {
   picture->UpdateControl(1, 0);
 }
 
+void LightingController::SelectFirstLayout() {
+  if (auto* chooser = m_page ? static_cast<MComboBox*>(m_page->GetControl(kIdLayoutChooser)) : nullptr) {
+    chooser->SetCurSel(0);
+  }
+  m_layoutNumber = 0;
+}
+
 // ---------------------------------------------------------------- custom areas
 
 void LightingController::ShowAreas(const LightSetting& row) {

@@ -48,6 +48,8 @@ class LightingController {
   void ShowLiveProblem(const std::string& problem);
   // The per-key layout chosen (0–2).
   int LayoutNumber() const { return m_layoutNumber; }
+  // Back to the first per-key layout (the keys or the defaults were reset).
+  void SelectFirstLayout();
 
  private:
   bool LoadRow(LightSetting& row);

@@ -8,8 +8,18 @@
 #include "MButton.h"
 #include "MComboBox.h"
 #include "MText.h"
+#include "Manager.h"
 #include "UpgradeButton.h"
 #include "app/LanguageText.h"
+#include "app/StoredSettings.h"
+#include "main_window/DeviceWorker.h"
+#include "main_window/KeyPage.h"
+#include "main_window/LightingPage.h"
+#include "main_window/MessageBox.h"
+#include "main_window/UserPrompts.h"
+#include "main_window/WindowCloser.h"
+#include "platform/UserEnvironment.h"
+#include "storage/DataStore.h"
 #include "main_window/ModelKeyboard.h"
 #include "main_window/KeyboardDlg.h"
 #include "main_window/PageBuilder.h"
@@ -20,7 +30,12 @@ constexpr UINT kIdArea = 244;
 constexpr UINT kIdTitle = 245;
 constexpr UINT kIdLanguage = 246;
 constexpr UINT kIdAutostart = 247;
+constexpr UINT kIdResetKeys = 248;
+constexpr UINT kIdRestoreDefaults = 249;
+constexpr UINT kIdSoftwareUpdate = 250;
+constexpr UINT kIdFirmwareUpdate = 251;
 constexpr UINT kIdKeyboard = 252;
+constexpr int kEnglish = 1033;
 
 
 // The buttons in row order: reset the profile's keys, restore the model's
@@ -82,7 +97,18 @@ void SettingsPage::Build(MTabLayout& page) {
   }
 }
 
+std::unique_ptr<AutostartEntry> SettingsPage::Autostart() const {
+  platform::UserEnvironment* environment = m_window.Services().environment;
+  if (!environment) return nullptr;
+  return std::make_unique<AutostartEntry>(environment->ConfigHome(), Manager::GetDeviceName(),
+                                          environment->ProgramFile());
+}
+
 void SettingsPage::Reload() {
+  if (auto* autostart = static_cast<CCheckButton*>(m_page ? m_page->GetControl(kIdAutostart) : nullptr)) {
+    const auto entry = Autostart();
+    autostart->SetCheck(entry && entry->Exists() ? 1 : 0);
+  }
   if (auto* keyboard = static_cast<KeyboardCtrl*>(m_page ? m_page->GetControl(kIdKeyboard) : nullptr)) {
     ShowModelKeyboard(m_window, *keyboard, kPageTab7, m_layout);
     m_shownModel = m_window.Config().Model().deviceType;
@@ -130,4 +156,118 @@ void SettingsPage::RefreshTexts() {
   if (auto* languages = static_cast<MComboBox*>(m_page->GetControl(kIdLanguage))) {
     languages->SelectData(GetLanguageId());
   }
+}
+
+// ---------------------------------------------------------------- actions
+
+LRESULT SettingsPage::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
+  if (!m_page || code != kNotifyClicked) return 0;
+  switch (id) {
+    case kIdLanguage: LanguageChanged(); return 1;
+    case kIdAutostart: AutostartChanged(); return 1;
+    case kIdResetKeys: ResetKeysClicked(); return 1;
+    case kIdRestoreDefaults: RestoreDefaultsClicked(); return 1;
+    case kIdSoftwareUpdate: SoftwareUpdateClicked(); return 1;
+    case kIdFirmwareUpdate: FirmwareUpdateClicked(); return 1;
+    default: return 0;
+  }
+}
+
+void SettingsPage::LanguageChanged() {
+  auto* languages = static_cast<MComboBox*>(m_page->GetControl(kIdLanguage));
+  if (!languages || languages->GetCurSel() < 0) return;
+  const int id = static_cast<int>(languages->GetItemData(languages->GetCurSel()));
+  if (id == GetLanguageId()) return;
+  SetLanguageId(id);
+  WriteLanguageId(id);
+  m_window.RefreshTexts();
+}
+
+void SettingsPage::AutostartChanged() {
+  auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdAutostart));
+  const auto entry = Autostart();
+  if (!box || !entry) return;
+  const bool wanted = box->GetCheck() != 0;
+  // The box shows what is on disk, also when writing the entry failed.
+  if (wanted ? !entry->Enable() : !entry->Disable()) box->SetCheck(entry->Exists() ? 1 : 0);
+}
+
+void SettingsPage::ResetKeysClicked() {
+  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(166), DialogText(165), CUIMessageBox::kOkCancel) ==
+      2) {
+    return;
+  }
+  const int profile = m_window.Keys().CurrentProfile();
+  GetDataStore().DeleteProfileKeys(profile);
+  m_window.Lighting().Controller().SelectFirstLayout();
+  m_window.Keys().Keys().RefreshKeyMarks(profile);
+  m_window.ApplyKeyTable();
+}
+
+void SettingsPage::RestoreDefaultsClicked() {
+  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(168), DialogText(167), CUIMessageBox::kOkCancel) ==
+      2) {
+    return;
+  }
+  WriteSetting("exit_mode", "0");
+  // The language a first start would choose: the user's own when the
+  // program speaks it, English otherwise.
+  platform::UserEnvironment* environment = m_window.Services().environment;
+  const int system = environment ? environment->UserUiLanguage() : kEnglish;
+  const int language = HasLanguageFile(system) ? system : kEnglish;
+  WriteLanguageId(language);
+  SetLanguageId(language);
+  if (auto* languages = static_cast<MComboBox*>(m_page->GetControl(kIdLanguage))) languages->SelectData(language);
+  m_window.Lighting().Controller().SelectFirstLayout();
+  m_window.RefreshTexts();
+
+  if (auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdAutostart))) box->SetCheck(0);
+  if (const auto entry = Autostart()) entry->Disable();
+
+  if (m_window.Config().Model().deviceType == 0) return;
+  m_window.RecreateModelStore();
+  m_window.Worker().PushCommand(kFactoryResetCommand);
+  CloseWindowsTitled({"WaitDlg"});
+  if (m_window.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window);
+}
+
+void SettingsPage::SetUpdateStatus(bool software, int status) {
+  if (auto* button = static_cast<UpgradeButton*>(m_page ? m_page->GetControl(software ? kIdSoftwareUpdate
+                                                                                        : kIdFirmwareUpdate)
+                                                        : nullptr)) {
+    button->SetUpgradeStatus(status);
+  }
+}
+
+int SettingsPage::UpdateStatus(bool software) const {
+  auto* button = static_cast<UpgradeButton*>(m_page ? m_page->GetControl(software ? kIdSoftwareUpdate
+                                                                                   : kIdFirmwareUpdate)
+                                                    : nullptr);
+  return button ? button->GetUpgradeStatus() : 0;
+}
+
+void SettingsPage::ShowDownloadProgress(bool software, int percent) {
+  const UINT id = software ? kIdSoftwareUpdate : kIdFirmwareUpdate;
+  auto* button = static_cast<MControlFont*>(m_page ? m_page->GetControl(id) : nullptr);
+  if (!button) return;
+  const int title = software ? 156 : 157;
+  button->SetTitle(percent < 0 ? DialogText(title) : DialogText(1112) + " " + std::to_string(percent) + "%");
+  button->UpdateControl(1, 0);
+}
+
+void SettingsPage::SoftwareUpdateClicked() {
+  if (UpdateStatus(true) == 1) {
+    m_window.Worker().PushCommand(kProgramDownloadCommand);
+    return;
+  }
+  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(156), DialogText(175), CUIMessageBox::kOk);
+}
+
+void SettingsPage::FirmwareUpdateClicked() {
+  const int body = UpdateStatus(false) == 1 ? 176 : 177;
+  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(157), DialogText(body), CUIMessageBox::kOkCancel) ==
+      2) {
+    return;
+  }
+  m_window.Worker().PushCommand(kFirmwareDownloadCommand);
 }

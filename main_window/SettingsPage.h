@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "app/AutostartEntry.h"
 #include "keyboard_model/KeyboardLayout.h"
 #include "main_window/PageHandler.h"
 
@@ -15,8 +18,26 @@ class SettingsPage : public PageHandler {
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
   void Reload() override;
+  LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+
+  // The two update buttons' badge (1: an update is available).
+  void SetUpdateStatus(bool software, int status);
+  int UpdateStatus(bool software) const;
+  // A download's progress on its button (0–100); a negative value puts
+  // the button's own title back.
+  void ShowDownloadProgress(bool software, int percent);
 
  private:
+  void LanguageChanged();
+  void AutostartChanged();
+  void ResetKeysClicked();
+  void RestoreDefaultsClicked();
+  void SoftwareUpdateClicked();
+  void FirmwareUpdateClicked();
+  // The entry that starts the program with the session; null without the
+  // user's folders.
+  std::unique_ptr<AutostartEntry> Autostart() const;
+
   MTabLayout* m_page = nullptr;
   KeyboardLayout m_layout;
   int m_shownModel = 0;  // device type whose picture is shown; 0 none yet

@@ -29,6 +29,9 @@ class UserPrompts {
   // The spinner over `parent` while the device worker sends; the worker
   // closes it.
   virtual void WaitForDevice(MWindow& parent) = 0;
+  // The dialog that sets what the close button does; it stores the choice
+  // ("exit_mode") itself.
+  virtual void CloseSettings(HWND parent) = 0;
 };
 
 // The program's own windows.

@@ -1,4 +1,5 @@
 #include "MenuWnd.h"
+#include "main_window/CloseWindowTipDlg.h"
 #include "main_window/CustomKeyDlg.h"
 #include "main_window/MessageBox.h"
 #include "main_window/UserPrompts.h"
@@ -28,6 +29,8 @@ class ProgramWindows : public UserPrompts {
   }
 
   void WaitForDevice(MWindow& parent) override { ShowWaitDialog(parent); }
+
+  void CloseSettings(HWND parent) override { ShowCloseWindowTipDialog(parent); }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Manager.h"
 #include "app/LanguageText.h"
+#include "app/StoredSettings.h"
 #include "app/ProgramFolders.h"
 #include "base/Folders.h"
 #include "device/DeviceLink.h"
@@ -21,6 +22,8 @@
 #include "platform/sim/SimKeyboardRecorder.h"
 #include "platform/sim/SimKeyboard.h"
 #include "platform/sim/SimLoopback.h"
+#include "platform/sim/SimUserEnvironment.h"
+#include "platform/sim/SimSettingsStore.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
 #include "platform/sim/SimVirtualDevice.h"
@@ -45,9 +48,16 @@ class ScriptedPrompts : public UserPrompts {
   }
 
   void WaitForDevice(MWindow&) override { ++waits; }
+  // Answers as a user would: picks `closeChoice` and confirms.
+  void CloseSettings(HWND) override {
+    ++closeSettings;
+    if (closeChoice) WriteSetting("exit_mode", std::to_string(closeChoice));
+  }
 
   int messageAnswer = 1;
   int waits = 0;
+  int closeSettings = 0;
+  int closeChoice = 0;  // 0: the dialog is closed without a choice
   std::function<int(int key, int profile, int mode)> customKeyAnswer;
   std::vector<Asked> messages;
   std::vector<std::vector<MenuEntry>> menus;
@@ -64,10 +74,14 @@ class MainWindowTest : public ::testing::Test {
     SetDataFolder(m_data.Path());
     ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
     SetLanguageId(1033);
+    SetSettingsStore(&m_settings);
     m_link.SetBackend(&m_keyboard, &m_clock);
     MainWindowServices services{m_link,     m_hotplug, m_instance, m_shell, m_filter, m_device,
                                 m_setup,    m_recorder, m_files,   m_clock, false,    &m_prompts};
     services.sound = &m_sound;
+    m_environment.configHome = m_data.Path() + "/config";
+    m_environment.programFile = "/opt/clavio dir/Clavio";
+    services.environment = &m_environment;
     m_window = std::make_unique<KeyboardDlg>(services);
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
@@ -79,6 +93,7 @@ class MainWindowTest : public ::testing::Test {
     }
     GetDataStore().CloseStore();
     m_link.SetBackend(nullptr, nullptr);
+    SetSettingsStore(nullptr);
   }
 
   // Plugs or unplugs a keyboard and tells the window, as the system would.
@@ -111,6 +126,8 @@ class MainWindowTest : public ::testing::Test {
   platform::sim::SimKeyboardRecorder m_recorder;
   platform::sim::SimFileDialog m_files;
   platform::sim::SimLoopback m_sound;
+  platform::sim::SimUserEnvironment m_environment;
+  platform::sim::SimSettingsStore m_settings;
   ScriptedPrompts m_prompts;
   DeviceLink m_link;
   std::unique_ptr<KeyboardDlg> m_window;
