@@ -22,7 +22,8 @@ class TrayIcon {
     std::vector<uint32_t> argb;
   };
   // Called on the tray's own thread: the user clicked the icon, or chose a
-  // menu entry.
+  // menu entry. A handler may call the tray back (SetMenu, Remove); Remove
+  // from another thread waits for a handler that is running.
   struct Handlers {
     std::function<void()> activate;
     std::function<void(int command)> menu;
