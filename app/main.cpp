@@ -22,6 +22,7 @@
 #include "device/DeviceLink.h"
 #include "keyboard_model/LinuxKeyTable.h"
 #include "lighting/ScreenColours.h"
+#include "update/UpdateChannel.h"
 #include "main_window/DemoKeyLine.h"
 #include "main_window/KeyboardDlg.h"
 #include "main_window/PageBuilder.h"
@@ -35,6 +36,7 @@
 #include "platform/linux/SocketSingleInstance.h"
 #include "platform/linux/UdevHotplugMonitor.h"
 #include "platform/linux/PulseLoopback.h"
+#include "platform/linux/SdBusTrayIcon.h"
 #include "platform/linux/X11ScreenCapture.h"
 #include "platform/linux/ZenityFileDialog.h"
 #include "platform/linux/UinputVirtualDevice.h"
@@ -219,6 +221,13 @@ int main(int argc, char** argv) {
   // The music effect hears the default output through the sound server, in
   // the demo too: the sound is real.
   platform::PulseLoopback sound;
+  // The icon in the desktop's tray, through the session bus.
+  platform::SdBusTrayIcon tray;
+  // Updates come from the configured server; CLAVIO_UPDATE_URL and
+  // CLAVIO_FIRMWARE_URL name another (a local one, to try an update).
+  const char* softwareAddress = std::getenv("CLAVIO_UPDATE_URL");
+  const char* firmwareAddress = std::getenv("CLAVIO_FIRMWARE_URL");
+  UpdateChannel updates(softwareAddress ? softwareAddress : "", firmwareAddress ? firmwareAddress : "");
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
@@ -229,6 +238,10 @@ int main(int argc, char** argv) {
                                 setup, recorder, files,    platform::SystemClock(), options.screenshot == nullptr};
     if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
     services.sound = &sound;
+    services.tray = &tray;
+    services.environment = &environment;
+    // A still picture looks nothing up on the network.
+    if (!options.screenshot) services.updates = &updates;
     KeyboardDlg window(services);
     // The screen effect reads the X screen at the pace frames go out.
     window.SetLiveColourSources(nullptr, &screenColours);

@@ -10,6 +10,7 @@ pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3f)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
@@ -25,4 +26,4 @@ target_link_libraries(clavio_deps_core INTERFACE
   PkgConfig::SQLITE3 PkgConfig::HIDAPI PkgConfig::LIBUDEV PkgConfig::LIBEVDEV
   PkgConfig::XKBCOMMON PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::LIBCURL
   PkgConfig::LIBPULSE PkgConfig::FFTW3 PkgConfig::X11 PkgConfig::LIBSYSTEMD
-  Threads::Threads)
+  PkgConfig::LIBCRYPTO Threads::Threads)

@@ -49,8 +49,11 @@ void DeviceWorker::Step() {
 
   if (haveCommand) {
     // The command stays queued while it runs, so a page that looks sees it.
+    // Those that run without a keyboard too: the link's own, and the
+    // updates, which need the network only.
     const bool linkCommand = command == kFirstRefreshCommand || command == kArrivalCommand ||
-                             command == kRemovalCommand || command == kStartupCommand;
+                             command == kRemovalCommand || command == kStartupCommand ||
+                             command == kProgramDownloadCommand || command == kFirmwareDownloadCommand;
     if (linkCommand) m_host.RunCommand(command);
     const bool connected = m_host.IsDeviceConnected();
     if (connected && !linkCommand) {

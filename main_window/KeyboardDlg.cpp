@@ -38,6 +38,8 @@
 #include "keys/KeyFilterClient.h"
 #include "keys/KeyRemapper.h"
 #include "keys/VHidev.h"
+#include "update/UpdateChannel.h"
+#include "update/VersionRules.h"
 #include "macros/MacroPlayer.h"
 #include "platform/AccessSetup.h"
 #include "platform/HotplugMonitor.h"
@@ -147,8 +149,9 @@ int KeyboardDlg::OnInitDialog() {
   SetMTimer(10);
   // Asking about access waits for the window to be on the screen.
   if (!m_remappingAvailable && m_services.runWorkerThread) RunOnWindowThread([this] { StartRemapping(); });
-  m_worker.PushCommand(kStartupCommand);
+  // The keyboards first: the update check may wait for the network.
   m_worker.PushCommand(kFirstRefreshCommand);
+  m_worker.PushCommand(kStartupCommand);
   if (m_services.runWorkerThread) m_worker.Start();
   return 1;
 }
@@ -157,6 +160,7 @@ void KeyboardDlg::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
   m_services.instance.SetActivateHandler(nullptr);
+  m_updatesRun = false;
   // No click on the icon may reach a window that is going.
   if (m_services.tray) m_services.tray->Remove();
   m_services.hotplug.Stop();
@@ -693,11 +697,91 @@ void KeyboardDlg::RunCommand(int command) {
       break;
     case kFirmwareCheckCommand: {
       uint16_t version = 0;
-      if (ReadFirmwareVersion(m_services.link, version)) m_firmwareVersion = version;
+      if (ReadFirmwareVersion(m_services.link, version)) {
+        m_firmwareVersion = version;
+        CheckFirmwareVersion(version);
+      }
       break;
     }
+    case kStartupCommand: CheckSoftwareVersion(); break;
+    case kProgramDownloadCommand: InstallUpdate(true); break;
+    case kFirmwareDownloadCommand: InstallUpdate(false); break;
     default: break;  // the commands of features still to come
   }
+}
+
+// ---------------------------------------------------------------- updates
+
+void KeyboardDlg::CheckSoftwareVersion() {
+  if (!m_services.updates) return;
+  const std::string offered =
+      m_services.updates->OfferedVersion(UpdateKind::kSoftware, m_configuration.Software().upgradeUrl, m_updatesRun);
+  if (offered.empty()) return;
+  m_offeredSoftware = offered;
+  if (!SoftwareUpdateDue(m_configuration.Software().version, offered)) return;
+  InstallUpdate(true);
+  // Still here: the update did not start; the button offers it.
+  RunOnWindowThread([this] { m_settingsPage->SetUpdateStatus(true, 1); });
+}
+
+void KeyboardDlg::CheckFirmwareVersion(int deviceVersion) {
+  if (!m_services.updates) return;
+  const std::string offered =
+      m_services.updates->OfferedVersion(UpdateKind::kFirmwareTool, m_configuration.Model().firmwareUrl, m_updatesRun);
+  if (offered.empty()) return;
+  m_offeredFirmware = offered;
+  if (!FirmwareUpdateDue(deviceVersion, offered)) return;
+  RunOnWindowThread([this] { m_settingsPage->SetUpdateStatus(false, 1); });
+  // One download at a time: a keyboard found twice queues it once.
+  const std::vector<int> queued = m_worker.QueuedCommands();
+  if (std::count(queued.begin(), queued.end(), kFirmwareDownloadCommand) == 0) {
+    m_worker.PushCommand(kFirmwareDownloadCommand);
+  }
+}
+
+void KeyboardDlg::AskForUpdate(int command) {
+  m_updateAsked = true;
+  m_worker.PushCommand(command);
+}
+
+void KeyboardDlg::InstallUpdate(bool software) {
+  const bool asked = m_updateAsked.exchange(false);
+  auto tell = [this, asked, software](const std::string& reason) {
+    if (!asked) return;
+    RunOnWindowThread([this, reason, software] {
+      Prompts().Message(GetSafeHwnd(), DialogText(software ? 156 : 157), DialogText(1113) + "\n" + reason,
+                        CUIMessageBox::kOk);
+    });
+  };
+  if (!m_services.updates) return;
+  const std::string& version = software ? m_offeredSoftware : m_offeredFirmware;
+  if (version.empty()) {
+    tell("the update server offered no version");
+    return;
+  }
+  const UpdateKind kind = software ? UpdateKind::kSoftware : UpdateKind::kFirmwareTool;
+  const std::string& address = software ? m_configuration.Software().upgradeUrl : m_configuration.Model().firmwareUrl;
+  // The button shows the download move; the page's title comes back after.
+  int shown = -1;
+  const FetchProgress progress = [this, software, &shown](int percent) {
+    if (percent == shown) return;
+    shown = percent;
+    RunOnWindowThread([this, software, percent] { m_settingsPage->ShowDownloadProgress(software, percent); });
+  };
+  const PackageResult package =
+      m_services.updates->FetchPackage(kind, address, version, GetDataFolder(), progress, m_updatesRun);
+  RunOnWindowThread([this, software] { m_settingsPage->ShowDownloadProgress(software, -1); });
+  if (!package.ready) {
+    tell(package.error);
+    return;
+  }
+  std::string error;
+  if (!m_services.updates->Start(package.program, GetDataFolder(), error)) {
+    tell(error);
+    return;
+  }
+  // The installer takes over.
+  RunOnWindowThread([this] { ExitProgram(); });
 }
 
 // ---------------------------------------------------------------- what the configuration shows

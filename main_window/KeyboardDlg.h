@@ -29,6 +29,7 @@ class KeyPage;
 class LiveColourSource;
 class LightingPage;
 class MacroPage;
+class SettingsPage;
 class MusicLevelMeter;
 class Visualizer;
 struct LightSetting;
@@ -39,6 +40,7 @@ class MTabCtrl;
 class MTabLayout;
 class UserPrompts;
 class VHidev;
+class UpdateChannel;
 namespace platform {
 class AccessSetup;
 class AudioLoopback;
@@ -87,6 +89,8 @@ struct MainWindowServices {
   // The user's folders and language (starting with the session, restoring
   // the defaults); null: those settings do nothing.
   platform::UserEnvironment* environment = nullptr;
+  // Where update checks and downloads go; null: no update is looked for.
+  UpdateChannel* updates = nullptr;
 };
 
 // The program's main window: a borderless 1280 × 720 skinned dialog with a
@@ -151,6 +155,8 @@ class KeyboardDlg : public MDialog,
   // Deletes the model's database, opens a new one for the same model and
   // loads the model again (restoring the defaults); the pages reload.
   void RecreateModelStore();
+  // The settings page's update buttons: the download the user asked for.
+  void AskForUpdate(int command);
 
   // Runs `work` on the window's thread, after what was handed over before.
   void RunOnWindowThread(std::function<void()> work);
@@ -254,6 +260,12 @@ class KeyboardDlg : public MDialog,
   // Starts what the wanted effect needs and stops what the last one needed.
   // Worker thread (or with the worker stopped).
   void FollowLiveEffect(LiveEffect wanted);
+  // The update checks and downloads (worker thread).
+  void CheckSoftwareVersion();
+  void CheckFirmwareVersion(int deviceVersion);
+  // Downloads, unpacks and starts the package of `software` (or of the
+  // firmware tool) and ends the program; says why not when the user asked.
+  void InstallUpdate(bool software);
   // A loudness measured on the "Capture" thread, sent to the keyboard.
   void SendMusicLevel(int level);
   void OnTabChosen(int index);
@@ -278,7 +290,7 @@ class KeyboardDlg : public MDialog,
   std::unique_ptr<KeyPage> m_keyPage;
   std::unique_ptr<LightingPage> m_lightPage;
   std::unique_ptr<MacroPage> m_macroPage;
-  std::unique_ptr<PageHandler> m_settingsPage;
+  std::unique_ptr<SettingsPage> m_settingsPage;
   LightSender m_lightSender;
   ExchangeFiles m_exchange{*this};
   mutable std::mutex m_positionsLock;
@@ -295,6 +307,12 @@ class KeyboardDlg : public MDialog,
   std::vector<KeyColour> m_lastLiveKeys;         // the worker's: the frame the picture shows
   std::atomic<bool> m_sendLevels{false};
   std::atomic<bool> m_hiddenToTray{false};
+  // The versions the update server offers (worker thread), and whether the
+  // user asked for the download that runs (a failure is then told).
+  std::string m_offeredSoftware;
+  std::string m_offeredFirmware;
+  std::atomic<bool> m_updateAsked{false};
+  std::atomic<bool> m_updatesRun{true};  // cleared at shutdown: a download stops
   std::atomic<bool> m_levelPictureShown{false};
   int m_statusText = 61;
   bool m_pagesVisible = false;

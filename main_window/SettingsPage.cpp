@@ -257,7 +257,7 @@ void SettingsPage::ShowDownloadProgress(bool software, int percent) {
 
 void SettingsPage::SoftwareUpdateClicked() {
   if (UpdateStatus(true) == 1) {
-    m_window.Worker().PushCommand(kProgramDownloadCommand);
+    m_window.AskForUpdate(kProgramDownloadCommand);
     return;
   }
   m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(156), DialogText(175), CUIMessageBox::kOk);
@@ -269,5 +269,5 @@ void SettingsPage::FirmwareUpdateClicked() {
       2) {
     return;
   }
-  m_window.Worker().PushCommand(kFirmwareDownloadCommand);
+  m_window.AskForUpdate(kFirmwareDownloadCommand);
 }

@@ -14,11 +14,11 @@ packages=(
   # devices and input
   libhidapi-dev libudev-dev libevdev-dev libxkbcommon-dev xkb-data
   # storage, files, network
-  libsqlite3-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev libinih-dev
+  libsqlite3-dev zlib1g-dev libminizip-dev libcurl4-openssl-dev libssl-dev libinih-dev
   # audio, screen, desktop
   libpulse-dev libfftw3-dev libx11-dev libxext-dev libsystemd-dev zenity xdg-utils
   # test tools
-  xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox dbus trayer
+  xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox dbus trayer openssl python3
   locales
   # the virtual machine of the kernel tests (tests/vm): it boots Debian's own
   # kernel, which tests/vm/run-in-vm.sh fetches with apt into a cache

@@ -24,6 +24,8 @@
 #include "platform/sim/SimLoopback.h"
 #include "platform/sim/SimUserEnvironment.h"
 #include "platform/sim/SimSettingsStore.h"
+#include "platform/sim/SimTrayIcon.h"
+#include "update/UpdateChannel.h"
 #include "platform/sim/SimShell.h"
 #include "platform/sim/SimSingleInstance.h"
 #include "platform/sim/SimVirtualDevice.h"
@@ -82,6 +84,8 @@ class MainWindowTest : public ::testing::Test {
     m_environment.configHome = m_data.Path() + "/config";
     m_environment.programFile = "/opt/clavio dir/Clavio";
     services.environment = &m_environment;
+    services.tray = &m_tray;
+    services.updates = m_updates;
     m_window = std::make_unique<KeyboardDlg>(services);
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
@@ -128,6 +132,8 @@ class MainWindowTest : public ::testing::Test {
   platform::sim::SimLoopback m_sound;
   platform::sim::SimUserEnvironment m_environment;
   platform::sim::SimSettingsStore m_settings;
+  platform::sim::SimTrayIcon m_tray;
+  UpdateChannel* m_updates = nullptr;  // set before SetUp to look for updates
   ScriptedPrompts m_prompts;
   DeviceLink m_link;
   std::unique_ptr<KeyboardDlg> m_window;

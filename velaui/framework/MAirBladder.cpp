@@ -80,6 +80,16 @@ void MAirBladder::Show(const std::string& text, CPoint point, int type, int mode
       rect = CRect(point.x, point.y, point.x + width, point.y + height);
       break;
   }
+  if (tooltip) {
+    // A tooltip near the screen's right or bottom edge moves inside it
+    // rather than being cut (the close button sits in the corner).
+    const CRect area = WindowSystem::Get().WorkArea(m_manager.GetPaintWnd());
+    if (!area.IsRectEmpty()) {
+      if (rect.right > area.right) rect.OffsetRect(area.right - rect.right, 0);
+      if (rect.left < area.left) rect.OffsetRect(area.left - rect.left, 0);
+      if (rect.bottom > area.bottom) rect.OffsetRect(0, area.bottom - rect.bottom);
+    }
+  }
   m_placed = rect;
 
   if (!GetSafeHwnd()) {
