@@ -49,7 +49,7 @@ std::string AutostartEntry::Text() const {
          "Type=Application\n"
          "Name=" + OneLine(m_product) + "\n"
          "Exec=" + OneLine(QuotedArgument(m_programFile)) + "\n"
-         "Icon=clavio\n"
+         "Icon=org.clavio.Clavio\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

@@ -1,7 +1,11 @@
 #include "app/ProgramFolders.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 
+#include "MSkinCache.h"
+#include "base/Folders.h"
 #include "base/Path.h"
 
 namespace {
@@ -17,6 +21,23 @@ Folders& State() {
   return folders;
 }
 
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "/usr/share/clavio" -> "/usr"; "/share/clavio" -> "". False when the folder
+// is not an installed data folder.
+bool InstalledPrefixOf(const std::string& programFolder, std::string& prefix) {
+  static const std::string kShare = "/share/clavio";
+  if (programFolder.size() < kShare.size() ||
+      programFolder.compare(programFolder.size() - kShare.size(), kShare.size(), kShare) != 0) {
+    return false;
+  }
+  prefix = programFolder.substr(0, programFolder.size() - kShare.size());
+  return true;
+}
+
 }  // namespace
 
 std::string GetProgramFolder() {
@@ -29,8 +50,13 @@ std::string GetProgramFolderWithSlash() { return GetProgramFolder() + "/"; }
 void SetProgramFolder(const std::string& folder) {
   std::string normal = NormalizePath(folder);
   if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  std::lock_guard<std::mutex> guard(State().lock);
-  State().program = normal;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().program = normal;
+  }
+  // Built, the skin sits beside the program file, where the UI library looks
+  // by default; installed, it is in the program folder under share/.
+  if (IsDirectory(JoinPath(normal, "skins"))) MSkinCache::SetModuleFolder(normal);
 }
 
 std::string GetDataFolder() {
@@ -48,7 +74,21 @@ void SetDataFolder(const std::string& folder) {
 std::string ProgramFolderFromModulePath(const std::string& modulePath) {
   const size_t slash = modulePath.find_last_of('/');
   if (slash == std::string::npos || slash <= 1) return modulePath;
-  return modulePath.substr(0, slash);
+  const std::string folder = modulePath.substr(0, slash);
+  if (IsFile(JoinPath(folder, "config.xml"))) return folder;
+  const size_t parent = folder.find_last_of('/');
+  if (parent != std::string::npos && folder.compare(parent + 1, std::string::npos, "bin") == 0) {
+    return folder.substr(0, parent) + "/share/clavio";
+  }
+  return folder;
+}
+
+std::string SetupHelperPath() {
+  const std::string folder = GetProgramFolder();
+  const std::string beside = JoinPath(folder, "clavio-setup");
+  std::string prefix;
+  if (IsFile(beside) || !InstalledPrefixOf(folder, prefix)) return beside;
+  return prefix + "/libexec/clavio/clavio-setup";
 }
 
 std::string DataFolderFor(const std::string& dataHome, const std::string& productName) {

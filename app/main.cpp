@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
 
   bool failed = false;
   const int result = RunProgram({environment, settings, instance}, [&] {
-    platform::PkexecAccessSetup pkexecSetup(GetProgramFolderWithSlash() + "clavio-setup");
+    platform::PkexecAccessSetup pkexecSetup(SetupHelperPath());
     platform::AccessSetup& setup =
         options.demo ? static_cast<platform::AccessSetup&>(simulatedSetup) : pkexecSetup;
     MainWindowServices services{link,  hotplug,  instance, shell, filter, virtualDevice,

@@ -20,6 +20,8 @@ packages=(
   # test tools
   xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox dbus trayer openssl python3
   locales
+  # the Debian package's checks (packaging/check-package.sh)
+  lintian desktop-file-utils appstream
   # the virtual machine of the kernel tests (tests/vm): it boots Debian's own
   # kernel, which tests/vm/run-in-vm.sh fetches with apt into a cache
   qemu-system-x86 busybox-static cpio xz-utils udev

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "MSkinCache.h"
 #include "app/ProgramFolders.h"
+#include "base/Folders.h"
 #include "support/TempDir.h"
 
 TEST(ProgramFolders, ProgramFolderIsEverythingBeforeTheLastSlashUnlessThatIsAtTheStart) {
@@ -8,7 +10,6 @@ TEST(ProgramFolders, ProgramFolderIsEverythingBeforeTheLastSlashUnlessThatIsAtTh
     const char* modulePath;
     const char* folder;
   } cases[] = {
-      {"/opt/clavio/bin/Clavio", "/opt/clavio/bin"},
       {"/opt/Clavio", "/opt"},
       {"/Clavio", "/Clavio"},    // slash at position 0: unchanged
       {"a/Clavio", "a/Clavio"},  // slash at position 1: unchanged
@@ -30,4 +31,56 @@ TEST(ProgramFolders, FoldersAreStoredInOneFormWhateverTheCallerGives) {
   EXPECT_EQ(GetProgramFolderWithSlash(), "/opt/clavio/bin/");
   SetDataFolder("/home/u/Clavio Files");
   EXPECT_EQ(GetDataFolder(), "/home/u/Clavio Files/");
+}
+
+// The same rule finds the data of the built program, whose data the build
+// copies beside it, and of an installed one, whose data is under share/.
+TEST(ProgramFolders, ProgramFolderIsBesideTheProgramWhenItsDataIsThereElseUnderTheInstalledPrefix) {
+  const TempDir root;
+  const std::string r = root.Path();
+  root.Write("build/config.xml", "<config/>");
+  root.Write("usr/bin/clavio", "");
+  root.Write("usr/share/clavio/config.xml", "<config/>");
+  root.Write("local/bin/config.xml", "<config/>");  // a copy unpacked into a bin/ folder keeps its own data
+  const struct {
+    std::string modulePath;
+    std::string folder;
+  } cases[] = {
+      {r + "/build/Clavio", r + "/build"},
+      {r + "/usr/bin/clavio", r + "/usr/share/clavio"},
+      {r + "/local/bin/Clavio", r + "/local/bin"},
+      {r + "/opt/Clavio", r + "/opt"},  // neither: the program's own folder
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramFolderFromModulePath(c.modulePath), c.folder) << c.modulePath;
+}
+
+TEST(ProgramFolders, SetupHelperIsBesideTheBuiltProgramAndInLibexecWhenInstalled) {
+  const TempDir root;
+  const std::string r = root.Path();
+  root.Write("build/clavio-setup", "#!/bin/sh\n");
+  ASSERT_TRUE(EnsureDirectory(r + "/usr/share/clavio"));
+  const struct {
+    std::string programFolder;
+    std::string helper;
+  } cases[] = {
+      {r + "/build", r + "/build/clavio-setup"},
+      {r + "/usr/share/clavio", r + "/usr/libexec/clavio/clavio-setup"},
+      {r + "/opt", r + "/opt/clavio-setup"},  // not an installed layout: where the build would put it
+  };
+  for (const auto& c : cases) {
+    SetProgramFolder(c.programFolder);
+    EXPECT_EQ(SetupHelperPath(), c.helper) << c.programFolder;
+  }
+}
+
+TEST(ProgramFolders, AProgramFolderWithASkinIsWhereTheSkinIsRead) {
+  const std::string saved = MSkinCache::GetModuleFolder();
+  const TempDir installed, bare;
+  ASSERT_TRUE(EnsureDirectory(installed.Path() + "/skins/theme1"));
+  SetProgramFolder(installed.Path());
+  EXPECT_EQ(MSkinCache::GetModuleFolder(), installed.Path() + "/");
+  // Tests point the program folder at bare data folders; the skin stays put.
+  SetProgramFolder(bare.Path());
+  EXPECT_EQ(MSkinCache::GetModuleFolder(), installed.Path() + "/");
+  MSkinCache::SetModuleFolder(saved);
 }

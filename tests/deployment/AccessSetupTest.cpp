@@ -95,4 +95,17 @@ TEST_F(SetupHelperTest, WithoutItsRule_ItFailsAndInstallsNothing) {
   EXPECT_FALSE(fs::exists(Root() / "etc"));
 }
 
+TEST_F(SetupHelperTest, InstalledByThePackage_ItAppliesThePackagedRuleAndWritesNothingToEtc) {
+  const fs::path prefix = Root() / "usr";
+  fs::create_directories(prefix / "libexec/clavio");
+  fs::create_directories(prefix / "lib/udev/rules.d");
+  fs::copy_file(kSourceRoot / "packaging" / "clavio-setup", prefix / "libexec/clavio/clavio-setup");
+  fs::copy_file(kSourceRoot / "packaging" / "70-clavio.rules", prefix / "lib/udev/rules.d/70-clavio.rules");
+  ASSERT_EQ(Run(prefix / "libexec/clavio/clavio-setup"), 0);
+  EXPECT_FALSE(fs::exists(Root() / "etc"));
+  const std::string calls = ReadAll(fs::path(m_dir.Path()) / "calls");
+  EXPECT_NE(calls.find("modprobe uinput"), std::string::npos);
+  EXPECT_NE(calls.find("udevadm trigger"), std::string::npos);
+}
+
 }  // namespace
