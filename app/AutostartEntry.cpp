@@ -7,9 +7,9 @@
 
 namespace {
 
-// A desktop entry's Exec argument: quoted, with the characters the
-// specification of desktop entries reserves inside quotes escaped, so a
-// folder with spaces or a dollar sign still names the same file.
+// A desktop entry's Exec argument: quoted, with the characters that are
+// special inside the quotes (" ` $ \) escaped, so a folder with spaces or a
+// dollar sign still names the same file.
 std::string QuotedArgument(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {

@@ -107,7 +107,7 @@ void Visualizer::RenderFrame() {
   m_phase = NextPhase(m_phase);
 }
 
-std::array<float, SpectrumAnalyser::kBins> Visualizer::Spectrum() const {
+std::array<float, MusicAnalyser::kBins> Visualizer::Spectrum() const {
   std::lock_guard<std::mutex> guard(m_shownLock);
   return m_shownSpectrum;
 }

@@ -10,7 +10,7 @@
 
 #include "lighting/LiveColourSource.h"
 #include "lighting/MusicPicture.h"
-#include "lighting/SpectrumAnalyser.h"
+#include "lighting/MusicAnalyser.h"
 
 namespace platform {
 class AudioLoopback;
@@ -58,7 +58,7 @@ class Visualizer : public LiveColourSource {
   // while the visualiser is inactive.
   void RenderFrame();
   // The spectrum of the frame shown last (0…1 per column).
-  std::array<float, SpectrumAnalyser::kBins> Spectrum() const;
+  std::array<float, MusicAnalyser::kBins> Spectrum() const;
 
  private:
   void Run();
@@ -70,7 +70,7 @@ class Visualizer : public LiveColourSource {
   Settings m_settings;
 
   // The render thread's own (or RenderFrame's caller's).
-  SpectrumAnalyser m_analyser;
+  MusicAnalyser m_analyser;
   std::vector<float> m_samples;  // what one frame reads, sized once
   float m_phase = 0;
   std::unique_ptr<MusicTable> m_background;
@@ -80,7 +80,7 @@ class Visualizer : public LiveColourSource {
   // What the worker reads.
   mutable std::mutex m_shownLock;
   std::unique_ptr<MusicTable> m_shown;
-  std::array<float, SpectrumAnalyser::kBins> m_shownSpectrum{};
+  std::array<float, MusicAnalyser::kBins> m_shownSpectrum{};
 
   // The worker's copy of its cells, taken in BeginFrame.
   std::array<uint32_t, 8 * 32> m_cells{};

@@ -16,6 +16,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/Utf8.h"
+
 namespace platform {
 
 namespace {
@@ -33,7 +35,6 @@ constexpr char kWatcherArrival[] =
 // A watcher that takes longer than this to say whether a host is there is
 // as good as none; the caller (and the thread) wait for it meanwhile.
 constexpr uint64_t kWatcherTimeoutUsec = 2'000'000;
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // Items of one process are told apart by a number of their own.
 std::atomic<unsigned> g_itemCount{0};
@@ -52,58 +53,12 @@ struct ScopedError {
 
 std::string Errno(int negative) { return std::strerror(-negative); }
 
-// The length of the well-formed UTF-8 sequence at `at`; 0 when it is broken
-// (a stray continuation byte, a cut or overlong sequence, a surrogate, or
-// beyond U+10FFFF). D-Bus refuses a message with such a string in it.
-size_t SequenceLength(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned lead = byte(at);
-  if (lead < 0x80) return 1;
-  size_t length;
-  uint32_t code;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-// The first `characters` characters of `text` as valid UTF-8.
-std::string ValidUtf8(std::string_view text, size_t characters) {
-  std::string out;
-  for (size_t at = 0, count = 0; at < text.size() && count < characters; ++count) {
-    const size_t length = SequenceLength(text, at);
-    if (length == 0) {
-      out += kReplacement;
-      ++at;
-    } else {
-      out.append(text.substr(at, length));
-      at += length;
-    }
-  }
-  return out;
-}
-
 // dbusmenu reads one underscore as the mark of the access key and two as a
 // literal one; our texts carry no access keys.
 std::string MenuLabel(const std::string& text) {
   std::string label;
-  for (char c : ValidUtf8(text, SIZE_MAX)) {
+  // D-Bus refuses a message with broken UTF-8 in a string.
+  for (char c : Utf8Sanitize(text)) {
     if (c == '_') label += '_';
     label += c;
   }
@@ -157,7 +112,9 @@ int AppendValue(sd_bus_message* message, const MenuItemProperty& property) {
 
 }  // namespace
 
-std::string ShortenToolTip(std::string_view text) { return ValidUtf8(text, SdBusTrayIcon::kToolTipCharacters); }
+std::string ShortenToolTip(std::string_view text) {
+  return Utf8Truncate(Utf8Sanitize(std::string(text)), SdBusTrayIcon::kToolTipCharacters);
+}
 
 struct SdBusTrayIcon::Callbacks {
   static SdBusTrayIcon* Self(void* userdata) { return static_cast<SdBusTrayIcon*>(userdata); }

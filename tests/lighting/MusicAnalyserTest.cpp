@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "lighting/SpectrumAnalyser.h"
+#include "lighting/MusicAnalyser.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ struct QuietCase {
   int gain;
 };
 
-TEST(SpectrumAnalyser, NothingAudible_KeepsEveryBarAtZero) {
+TEST(MusicAnalyser, NothingAudible_KeepsEveryBarAtZero) {
   std::vector<float> clickFirst = Silence(2 * 256);
   std::fill_n(clickFirst.begin(), 4, 1.0f);  // the oldest history value, where the window is zero
   std::vector<float> partialGroup = Silence(2 * 256);
@@ -66,25 +66,25 @@ TEST(SpectrumAnalyser, NothingAudible_KeepsEveryBarAtZero) {
       {"a tone older than the last 256 values", toneThenQuiet, 270},
   };
   for (const QuietCase& c : cases) {
-    SpectrumAnalyser analyser;
+    MusicAnalyser analyser;
     analyser.SetGain(c.gain);
     analyser.Analyse(c.samples);
     analyser.Analyse(c.samples);
-    for (int x = 0; x < SpectrumAnalyser::kBins; ++x) {
+    for (int x = 0; x < MusicAnalyser::kBins; ++x) {
       ASSERT_EQ(analyser.Spectrum()[x], 0.0f) << c.name << ", column " << x;
     }
   }
 }
 
-TEST(SpectrumAnalyser, ASteadyOffset_BarelyTouchesTheFirstBar) {
+TEST(MusicAnalyser, ASteadyOffset_BarelyTouchesTheFirstBar) {
   // Bin 0 alone would light the first bars; they show bin 1 instead, which
   // only the window's spread of the offset reaches.
-  SpectrumAnalyser analyser;
+  MusicAnalyser analyser;
   const std::vector<float> offset(2 * kFramesPerRender, 0.0001f);
   analyser.Analyse(offset);
   analyser.Analyse(offset);
   EXPECT_LT(analyser.Spectrum()[0], 0.05f);
-  for (int x = 16; x < SpectrumAnalyser::kBins; ++x) ASSERT_LT(analyser.Spectrum()[x], kDark) << "column " << x;
+  for (int x = 16; x < MusicAnalyser::kBins; ++x) ASSERT_LT(analyser.Spectrum()[x], kDark) << "column " << x;
 }
 
 struct ToneCase {
@@ -94,7 +94,7 @@ struct ToneCase {
   std::vector<std::pair<int, int>> dark;
 };
 
-TEST(SpectrumAnalyser, ATone_LightsTheColumnsOfItsFrequency) {
+TEST(MusicAnalyser, ATone_LightsTheColumnsOfItsFrequency) {
   const std::vector<ToneCase> cases = {
       {"bin 5", Tone(468.75, 0.0003, kFramesPerRender), 12, 31, {{64, 255}}},
       {"440 Hz, between bins 4 and 5", Tone(440.0, 0.0003, kFramesPerRender), 8, 31, {{64, 255}}},
@@ -105,7 +105,7 @@ TEST(SpectrumAnalyser, ATone_LightsTheColumnsOfItsFrequency) {
       {"bin 5 in the second half of the samples", Tone(468.75, 0.0003, 360, 360), 12, 31, {{64, 255}}},
   };
   for (const ToneCase& c : cases) {
-    SpectrumAnalyser analyser;
+    MusicAnalyser analyser;
     analyser.Analyse(c.samples);
     const auto& spectrum = analyser.Spectrum();
     const int peak = PeakColumn(spectrum);
@@ -118,10 +118,10 @@ TEST(SpectrumAnalyser, ATone_LightsTheColumnsOfItsFrequency) {
   }
 }
 
-TEST(SpectrumAnalyser, EveryWindowAndSmoothing_ShowsTheToneInItsBand) {
-  for (int window : {0, SpectrumAnalyser::kHann, SpectrumAnalyser::kHamming, SpectrumAnalyser::kBlackman}) {
-    for (int smoothing : {SpectrumAnalyser::kBlockAverage, SpectrumAnalyser::kMovingAverage}) {
-      SpectrumAnalyser analyser(window, smoothing);
+TEST(MusicAnalyser, EveryWindowAndSmoothing_ShowsTheToneInItsBand) {
+  for (int window : {0, MusicAnalyser::kHann, MusicAnalyser::kHamming, MusicAnalyser::kBlackman}) {
+    for (int smoothing : {MusicAnalyser::kBlockAverage, MusicAnalyser::kMovingAverage}) {
+      MusicAnalyser analyser(window, smoothing);
       analyser.Analyse(Tone(2812.5, 0.0003, kFramesPerRender));
       const int peak = PeakColumn(analyser.Spectrum());
       EXPECT_GE(peak, 112) << "window " << window << ", smoothing " << smoothing;
@@ -131,16 +131,16 @@ TEST(SpectrumAnalyser, EveryWindowAndSmoothing_ShowsTheToneInItsBand) {
   }
 }
 
-TEST(SpectrumAnalyser, BlockAverage_GivesFlatBlocksOfEight) {
-  SpectrumAnalyser analyser(SpectrumAnalyser::kHann, SpectrumAnalyser::kBlockAverage);
+TEST(MusicAnalyser, BlockAverage_GivesFlatBlocksOfEight) {
+  MusicAnalyser analyser(MusicAnalyser::kHann, MusicAnalyser::kBlockAverage);
   analyser.Analyse(Tone(2812.5, 0.0003, kFramesPerRender));
   const auto& spectrum = analyser.Spectrum();
   ASSERT_GT(MaxLevel(spectrum), 0.25f);
-  for (int x = 0; x < SpectrumAnalyser::kBins; ++x) EXPECT_EQ(spectrum[x], spectrum[x / 8 * 8]) << "column " << x;
+  for (int x = 0; x < MusicAnalyser::kBins; ++x) EXPECT_EQ(spectrum[x], spectrum[x / 8 * 8]) << "column " << x;
 }
 
-TEST(SpectrumAnalyser, AfterTheSoundStops_BarsFallFrameByFrame) {
-  SpectrumAnalyser analyser;
+TEST(MusicAnalyser, AfterTheSoundStops_BarsFallFrameByFrame) {
+  MusicAnalyser analyser;
   analyser.Analyse(Tone(468.75, 0.0003, kFramesPerRender));
   float previous = MaxLevel(analyser.Spectrum());
   ASSERT_GT(previous, 0.25f);
@@ -151,7 +151,7 @@ TEST(SpectrumAnalyser, AfterTheSoundStops_BarsFallFrameByFrame) {
     // A fifth is lost each frame; the smoothing only spreads what is left.
     EXPECT_LE(level, previous * 0.8f + 1e-6f) << "frame " << frame;
     EXPECT_GT(level, 0.0f) << "frame " << frame;
-    for (int x = 0; x < SpectrumAnalyser::kBins; ++x) {
+    for (int x = 0; x < MusicAnalyser::kBins; ++x) {
       EXPECT_LE(analyser.Spectrum()[x], MaxLevel(before)) << "frame " << frame << ", column " << x;
     }
     previous = level;
@@ -159,8 +159,8 @@ TEST(SpectrumAnalyser, AfterTheSoundStops_BarsFallFrameByFrame) {
   EXPECT_LE(previous, kDark) << "dark again after 12 frames (180 ms)";
 }
 
-TEST(SpectrumAnalyser, WithNothingNewCaptured_KeepsShowingTheLastSound) {
-  SpectrumAnalyser analyser;
+TEST(MusicAnalyser, WithNothingNewCaptured_KeepsShowingTheLastSound) {
+  MusicAnalyser analyser;
   analyser.Analyse(Tone(468.75, 0.0003, kFramesPerRender));
   const float first = MaxLevel(analyser.Spectrum());
   for (int frame = 0; frame < 5; ++frame) analyser.Analyse({});
@@ -173,7 +173,7 @@ TEST(SpectrumAnalyser, WithNothingNewCaptured_KeepsShowingTheLastSound) {
   EXPECT_EQ(MaxLevel(analyser.Spectrum()), 0.0f) << "the history was cleared too";
 }
 
-TEST(SpectrumAnalyser, SamplesSplitOverFrames_FillTheSameHistoryAsOneCall) {
+TEST(MusicAnalyser, SamplesSplitOverFrames_FillTheSameHistoryAsOneCall) {
   // 100 values of a hum too faint to show, then 200 of a chord: the history
   // ends up as 56 values of hum and the chord, whether it all arrives in one
   // frame or in two, and the hum's place in it changes the spectrum a little.
@@ -184,9 +184,9 @@ TEST(SpectrumAnalyser, SamplesSplitOverFrames_FillTheSameHistoryAsOneCall) {
     for (size_t i = 0; i < chord.size(); ++i) samples[400 + i] += chord[i];
   }
 
-  SpectrumAnalyser once;
+  MusicAnalyser once;
   once.Analyse(samples);
-  SpectrumAnalyser split;
+  MusicAnalyser split;
   split.Analyse(std::span(samples).first(400));
   ASSERT_EQ(MaxLevel(split.Spectrum()), 0.0f) << "the hum alone shows nothing";
   split.Analyse(std::span(samples).subspan(400));

@@ -1,4 +1,4 @@
-#include "lighting/SpectrumAnalyser.h"
+#include "lighting/MusicAnalyser.h"
 
 #include <fftw3.h>
 
@@ -19,16 +19,16 @@ std::mutex& PlannerMutex() {
 float WindowValue(int window, int k) {
   const double x = 2.0 * std::numbers::pi * k / 256.0;
   switch (window) {
-    case SpectrumAnalyser::kHann: return static_cast<float>((1.0 - std::cos(x)) * 0.5);
-    case SpectrumAnalyser::kHamming: return static_cast<float>(0.54 - 0.46 * std::cos(x));
-    case SpectrumAnalyser::kBlackman: return static_cast<float>(0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x));
+    case MusicAnalyser::kHann: return static_cast<float>((1.0 - std::cos(x)) * 0.5);
+    case MusicAnalyser::kHamming: return static_cast<float>(0.54 - 0.46 * std::cos(x));
+    case MusicAnalyser::kBlackman: return static_cast<float>(0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x));
     default: return 1.0f;
   }
 }
 
 }  // namespace
 
-SpectrumAnalyser::SpectrumAnalyser(int window, int smoothingMode) : m_window(window), m_smoothingMode(smoothingMode) {
+MusicAnalyser::MusicAnalyser(int window, int smoothingMode) : m_window(window), m_smoothingMode(smoothingMode) {
   for (int k = 0; k < static_cast<int>(m_windowTable.size()); ++k) m_windowTable[k] = WindowValue(window, k);
   // Higher bins carry less energy in music; the weights lift them so the
   // right of the picture moves too.
@@ -42,21 +42,21 @@ SpectrumAnalyser::SpectrumAnalyser(int window, int smoothingMode) : m_window(win
   }
 }
 
-SpectrumAnalyser::~SpectrumAnalyser() {
+MusicAnalyser::~MusicAnalyser() {
   std::lock_guard lock(PlannerMutex());
   if (m_plan) fftwf_destroy_plan(m_plan);
   fftwf_free(m_fftOut);
   fftwf_free(m_fftIn);
 }
 
-void SpectrumAnalyser::Reset() {
+void MusicAnalyser::Reset() {
   m_history.fill(0.0f);
   m_oldest = 0;
   m_levels.fill(0.0f);
   m_spectrum.fill(0.0f);
 }
 
-void SpectrumAnalyser::Analyse(std::span<const float> samples) {
+void MusicAnalyser::Analyse(std::span<const float> samples) {
   for (float& level : m_levels) level = level * kDecayPercent / 100.0f;
   AppendSamples(samples);
   // Without a plan (FFTW out of memory) the bars only fall.
@@ -72,7 +72,7 @@ void SpectrumAnalyser::Analyse(std::span<const float> samples) {
   for (int i = 0; i < kBins; ++i) m_spectrum[i] = m_spectrum[i] + (m_levels[i] - m_spectrum[i]) * kFollow;
 }
 
-void SpectrumAnalyser::AppendSamples(std::span<const float> samples) {
+void MusicAnalyser::AppendSamples(std::span<const float> samples) {
   const size_t groups = samples.size() / 4;
   // Values older than the last 256 would be shifted out again within this
   // frame, so a long gap between frames costs no more than a full history.
@@ -90,7 +90,7 @@ void SpectrumAnalyser::AppendSamples(std::span<const float> samples) {
 
 // Fills m_packed with the first half of the history's spectrum, laid out as
 // the classic in-place real FFT leaves it: Re 0, Re Nyquist, then Re k, Im k.
-void SpectrumAnalyser::Transform() {
+void MusicAnalyser::Transform() {
   for (int j = 0; j < kHistory; ++j) {
     const float value = m_history[(m_oldest + j) % kHistory];
     m_fftIn[2 * j] = value;
@@ -117,7 +117,7 @@ void SpectrumAnalyser::Transform() {
 
 // Each of bins 0 … 63 sets four adjacent levels, rising at once to what the
 // spectrum shows.
-void SpectrumAnalyser::RaiseLevels() {
+void MusicAnalyser::RaiseLevels() {
   for (int k = 0; k < kBins / 4; ++k) {
     const float re = m_packed[2 * k];
     const float im = m_packed[2 * k + 1];
@@ -133,7 +133,7 @@ void SpectrumAnalyser::RaiseLevels() {
   }
 }
 
-void SpectrumAnalyser::SmoothBlocks() {
+void MusicAnalyser::SmoothBlocks() {
   constexpr int n = kSmoothingWidth;
   auto average = [this](int start) {
     float sum = 0.0f;
@@ -149,7 +149,7 @@ void SpectrumAnalyser::SmoothBlocks() {
 // A running average over 2n + 1 levels. It works in place from left to right,
 // so each level already averages in its smoothed left neighbours; the edges,
 // which lack neighbours on one side, average over what they have.
-void SpectrumAnalyser::SmoothMoving() {
+void MusicAnalyser::SmoothMoving() {
   constexpr int n = kSmoothingWidth;
   auto mean = [this](int from, int to) {
     float sum = 0.0f;

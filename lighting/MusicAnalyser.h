@@ -13,7 +13,7 @@ struct fftwf_plan_s;
 // One instance belongs to the render thread; none of its methods may run on
 // two threads at once. Creating and destroying instances is safe from any
 // thread. Analyse() allocates nothing, so it may run every frame.
-class SpectrumAnalyser {
+class MusicAnalyser {
  public:
   static constexpr int kBins = 256;
 
@@ -27,10 +27,10 @@ class SpectrumAnalyser {
 
   // The effect always runs with Hann and the moving average; the others are
   // kept for comparing how the bars look.
-  explicit SpectrumAnalyser(int window = kHann, int smoothingMode = kMovingAverage);
-  ~SpectrumAnalyser();
-  SpectrumAnalyser(const SpectrumAnalyser&) = delete;
-  SpectrumAnalyser& operator=(const SpectrumAnalyser&) = delete;
+  explicit MusicAnalyser(int window = kHann, int smoothingMode = kMovingAverage);
+  ~MusicAnalyser();
+  MusicAnalyser(const MusicAnalyser&) = delete;
+  MusicAnalyser& operator=(const MusicAnalyser&) = delete;
 
   // Input gain; 270 at start.
   void SetGain(int gain) { m_gain = gain; }
