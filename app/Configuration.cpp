@@ -1,6 +1,6 @@
 #include "app/Configuration.h"
 
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "base/Path.h"
 #include "app/ConfigurationView.h"
 #include "base/NumberText.h"
@@ -31,7 +31,7 @@ bool ReadProductName(const std::string& programFolder) {
   if (!doc.FindElement("config") || !doc.EnterElement() || !doc.FindElement("software")) return false;
   const std::string name = doc.GetAttribute("name");
   if (name.empty()) return false;
-  Manager::SetDeviceName(name);
+  SetProductName(name);
   return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <mutex>
 
-#include "MSkinCache.h"
 #include "base/Folders.h"
 #include "base/Path.h"
 
@@ -50,13 +49,8 @@ std::string GetProgramFolderWithSlash() { return GetProgramFolder() + "/"; }
 void SetProgramFolder(const std::string& folder) {
   std::string normal = NormalizePath(folder);
   if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().program = normal;
-  }
-  // Built, the skin sits beside the program file, where the UI library looks
-  // by default; installed, it is in the program folder under share/.
-  if (IsDirectory(JoinPath(normal, "skins"))) MSkinCache::SetModuleFolder(normal);
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().program = normal;
 }
 
 std::string GetDataFolder() {

@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "app/Configuration.h"
 #include "app/LanguageText.h"
 #include "app/ProgramFolders.h"
@@ -11,7 +11,7 @@
 int RunProgram(StartupServices services, const std::function<void()>& runMainWindow) {
   SetProgramFolder(ProgramFolderFromModulePath(services.environment.ProgramFile()));
   ReadProductName(GetProgramFolder());
-  const std::string product = Manager::GetDeviceName();
+  const std::string product = ProductName();
 
   // When no claim can be made at all the program runs anyway: refusing to
   // start would be worse than a second copy.

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "base/NumberText.h"
 #include "platform/SettingsStore.h"
 
@@ -40,7 +40,7 @@ int ReadNumber(SettingsStore& store, const std::string& product, const std::stri
 void Write(const std::string& name, const std::string& text) {
   SettingsStore* store = g_store.load();
   if (!store) return;
-  const std::string product = Manager::GetDeviceName();
+  const std::string product = ProductName();
   if (store->OpenKey(product) != SettingsStore::KeyState::kOpen) return;
   store->WriteValue(product, name, text);
 }
@@ -52,7 +52,7 @@ void SetSettingsStore(SettingsStore* store) { g_store.store(store); }
 int ReadLanguageId() {
   SettingsStore* store = g_store.load();
   if (!store) return kFallbackLanguageId;
-  const std::string product = Manager::GetDeviceName();
+  const std::string product = ProductName();
   switch (OpenOrCreate(*store, product)) {
     case Opened::kYes:
       return ReadNumber(*store, product, "LCID");
@@ -70,7 +70,7 @@ void WriteLanguageId(int id) { Write("LCID", std::to_string(id)); }
 int ReadSetting(const std::string& name) {
   SettingsStore* store = g_store.load();
   if (!store) return 0;
-  const std::string product = Manager::GetDeviceName();
+  const std::string product = ProductName();
   if (OpenOrCreate(*store, product) != Opened::kYes) return 0;
   return ReadNumber(*store, product, name);
 }

@@ -34,6 +34,8 @@
 #include "platform/linux/PulseLoopback.h"
 #include "main_window/ControlIds.h"
 #include "main_window/KeyboardDlg.h"
+#include "session/DeviceWorker.h"
+#include "session/Session.h"
 #include "main_window/UserPrompts.h"
 #include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
@@ -85,16 +87,18 @@ struct Demo {
     SetDataFolder(data.string());
     SetLanguageId(1033);
     link.SetBackend(&keyboard, &clock);
-    MainWindowServices services{link,  hotplug,  instance, shell, filter, device,
-                                setup, recorder, files,    clock, false,  &prompts};
-    services.sound = sound;
+    SessionServices core{link, hotplug, shell, filter, device, setup, recorder, clock, false};
+    core.sound = sound;
+    session = std::make_unique<Session>(core);
+    MainWindowServices services{*session, instance, shell, files, &prompts};
+    services.offerAccessSetup = false;
     window = std::make_unique<KeyboardDlg>(services);
     if (!window->Open()) return "the main window cannot be created";
-    if (window->Config().Modes().empty()) return "no keyboard model in the configuration";
-    const auto& mode = window->Config().Modes().front();
+    if (session->Config().Modes().empty()) return "no keyboard model in the configuration";
+    const auto& mode = session->Config().Modes().front();
     keyboard.Plug(static_cast<uint16_t>(mode.vendorId), static_cast<uint16_t>(mode.productId));
     window->Settle();
-    if (!window->IsDeviceConnected()) return "the simulated keyboard did not connect";
+    if (!session->IsDeviceConnected()) return "the simulated keyboard did not connect";
     if (!Paint()) return "the first paint failed";
     return {};
   }
@@ -126,6 +130,7 @@ struct Demo {
   NoPrompts prompts;
   platform::AudioLoopback* sound = nullptr;  // set before Start for the music effect
   DeviceLink link;
+  std::unique_ptr<Session> session;
   std::unique_ptr<KeyboardDlg> window;
 };
 
@@ -225,7 +230,7 @@ void BM_LightSliderStep(benchmark::State& state) {
   demo.window->SendMessageW(WM_MOUSEMOVE, 0, MAKELPARAM(rect.left + 2, y));
   demo.window->SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rect.left + 2, y));
   demo.window->SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 2, y));
-  if (slider->GetProgress() == before && demo.window->Worker().QueuedCommands().empty()) {
+  if (slider->GetProgress() == before && demo.session->Worker().QueuedCommands().empty()) {
     state.SkipWithError("a click on the slider changes nothing");
     return;
   }
@@ -258,7 +263,7 @@ BENCHMARK(BM_LightSliderStep)->Unit(benchmark::kMicrosecond)->Iterations(200);
 void RunLiveEffect(benchmark::State& state, Demo& demo, int effect) {
   // The keyboard of the model that takes frames joins, and is picked.
   demo.keyboard.Plug(0xC1A0, 0x0100);
-  demo.window->Worker().PushCommand(kArrivalCommand);
+  demo.session->Worker().PushCommand(kArrivalCommand);
   demo.window->Settle();
   auto* devices = static_cast<CDeviceCtrl*>(
       static_cast<MTabLayout*>(demo.window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
@@ -271,7 +276,7 @@ void RunLiveEffect(benchmark::State& state, Demo& demo, int effect) {
   list->SetCurSel(list->FindItemData(effect));
   demo.window->OnMessage(71, kNotifyClicked, 0, 0);
   demo.window->Settle();
-  if (!demo.window->WantsLiveColours()) {
+  if (!demo.session->WantsLiveColours()) {
     state.SkipWithError("the effect does not stream here");
     return;
   }
@@ -283,7 +288,7 @@ void RunLiveEffect(benchmark::State& state, Demo& demo, int effect) {
       state.SkipWithError("no lit frame reached the keyboard");
       return;
     }
-    demo.window->Worker().Step();
+    demo.session->Worker().Step();
     demo.window->RunQueuedWork();
     std::this_thread::sleep_for(std::chrono::milliseconds(DeviceWorker::kStepMs));
   }
@@ -297,7 +302,7 @@ void RunLiveEffect(benchmark::State& state, Demo& demo, int effect) {
       for (int step = 0; step < 120; ++step) {
         next += std::chrono::milliseconds(DeviceWorker::kStepMs);
         const double stepBegin = CpuSeconds();
-        demo.window->Worker().Step();
+        demo.session->Worker().Step();
         workerCpu += CpuSeconds() - stepBegin;
         const double workBegin = CpuSeconds();
         demo.window->RunQueuedWork();
@@ -341,9 +346,9 @@ void BM_LiveStreaming(benchmark::State& state) {
     return;
   }
   Rainbow music;
-  demo.window->SetLiveColourSources(&music, nullptr);
+  demo.session->SetLiveColourSources(&music, nullptr);
   RunLiveEffect(state, demo, 10);
-  demo.window->SetLiveColourSources(nullptr, nullptr);
+  demo.session->SetLiveColourSources(nullptr, nullptr);
 }
 BENCHMARK(BM_LiveStreaming)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -365,9 +370,9 @@ void BM_ScreenLighting(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  demo.window->SetLiveColourSources(nullptr, &colours);
+  demo.session->SetLiveColourSources(nullptr, &colours);
   RunLiveEffect(state, demo, 11);
-  demo.window->SetLiveColourSources(nullptr, nullptr);
+  demo.session->SetLiveColourSources(nullptr, nullptr);
 }
 BENCHMARK(BM_ScreenLighting)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "device/ModeRecord.h"
+#include "device/WorkerCommand.h"
 
 class DeviceLink;
 class DeviceStateView;
 struct DeviceState;
-
-// Worker commands queued by hot-plug and by a refresh.
-enum DeviceCommand {
-  kFirstRefreshCommand = 1,
-  kArrivalCommand = 2,
-  kRemovalCommand = 3,
-  kReloadPagesCommand = 5,
-  kFirmwareCheckCommand = 13,
-};
 
 // Hot-plug event codes, as the device notifications number them.
 inline constexpr int kDeviceArrival = 0x8000;

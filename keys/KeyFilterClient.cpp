@@ -27,15 +27,29 @@ bool KeyFilterClient::IsFilterOpen() const { return m_filter.IsOpen(); }
 std::string KeyFilterClient::LastError() const { return m_filter.LastError(); }
 
 int KeyFilterClient::AddKeyCallback(KeyCallback callback) {
+  auto entry = std::make_shared<Callback>();
+  entry->function = std::move(callback);
   std::lock_guard<std::mutex> guard(m_callbackLock);
-  const int id = m_nextCallbackId++;
-  m_callbacks.push_back({id, std::move(callback)});
-  return id;
+  entry->id = m_nextCallbackId++;
+  m_callbacks.push_back(entry);
+  return entry->id;
 }
 
 void KeyFilterClient::RemoveKeyCallback(int id) {
-  std::lock_guard<std::mutex> guard(m_callbackLock);
-  std::erase_if(m_callbacks, [id](const Callback& c) { return c.id == id; });
+  // Destroyed after the lock is let go: its captures may do anything.
+  KeyCallback function;
+  std::unique_lock<std::mutex> lock(m_callbackLock);
+  const auto found =
+      std::find_if(m_callbacks.begin(), m_callbacks.end(), [id](const auto& entry) { return entry->id == id; });
+  if (found == m_callbacks.end()) return;
+  const std::shared_ptr<Callback> entry = *found;
+  m_callbacks.erase(found);
+  entry->removed = true;
+  // A callback removing itself cannot wait for its own return.
+  if (m_runningCallback == id && IsMonitorThread()) return;
+  m_callbackReturned.wait(lock, [this, id] { return m_runningCallback != id; });
+  // Marked and not running, the monitor never touches it again.
+  function = std::move(entry->function);
 }
 
 bool KeyFilterClient::Send(uint32_t code, std::span<const uint8_t> input) {
@@ -93,6 +107,7 @@ bool KeyFilterClient::IsMonitorThread() const {
 
 void KeyFilterClient::Monitor() {
   std::array<uint8_t, platform::kKeyEventBytes> bytes{};
+  std::vector<std::shared_ptr<Callback>> callbacks;  // kept to reuse its memory
   while (!m_stop) {
     bool haveCallbacks = false;
     {
@@ -105,9 +120,25 @@ void KeyFilterClient::Monitor() {
       continue;
     }
     const platform::FilterKeyEvent event = platform::DecodeKeyEvent(bytes);
-    std::lock_guard<std::mutex> guard(m_callbackLock);
-    for (const Callback& callback : m_callbacks) {
-      if (callback.function(event.kind, event.keyCode, event.pressed) != 0) break;
+    {
+      std::lock_guard<std::mutex> guard(m_callbackLock);
+      callbacks = m_callbacks;
     }
+    for (const std::shared_ptr<Callback>& callback : callbacks) {
+      {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        if (callback->removed) continue;
+        m_runningCallback = callback->id;
+      }
+      const int taken = callback->function(event.kind, event.keyCode, event.pressed);
+      {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        m_runningCallback = 0;
+      }
+      m_callbackReturned.notify_all();
+      if (taken != 0) break;
+    }
+    // A callback that removed itself is destroyed here, on this thread.
+    callbacks.clear();
   }
 }

@@ -1,7 +1,5 @@
 #include "lighting/MusicLevelMeter.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,38 +21,29 @@ MusicLevelMeter::~MusicLevelMeter() { SetActive(false); }
 
 void MusicLevelMeter::SetPeriod(int milliseconds) {
   if (std::find(std::begin(kPeriods), std::end(kPeriods), milliseconds) == std::end(kPeriods)) return;
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_period = milliseconds;
+  m_captureThread.SetPeriod(std::chrono::milliseconds(milliseconds));
 }
 
 int MusicLevelMeter::Period() const {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_period;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(m_captureThread.Period()).count());
 }
 
 void MusicLevelMeter::SetActive(bool active) {
+  // The handler's own thread cannot wait for itself to end, and starting
+  // would have to wait for a stop in progress.
+  if (m_captureThread.IsLoopThread()) return;
+  std::lock_guard<std::mutex> guard(m_activeLock);
+  if (active == m_captureThread.IsRunning()) return;
   if (active) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_thread.joinable()) return;
     m_sound.Start();
-    m_stopping = false;
-    m_thread = std::thread(&MusicLevelMeter::Run, this);
+    if (!m_captureThread.Start([this] { MeasureOnce(); })) m_sound.Stop();
     return;
   }
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_thread.joinable()) return;
-    m_stopping = true;
-  }
-  m_wake.notify_all();
-  m_thread.join();
+  m_captureThread.Stop();
   m_sound.Stop();
 }
 
-bool MusicLevelMeter::IsActive() const {
-  std::lock_guard<std::mutex> guard(m_lock);
-  return m_thread.joinable();
-}
+bool MusicLevelMeter::IsActive() const { return m_captureThread.IsRunning(); }
 
 void MusicLevelMeter::MeasureOnce() {
   const size_t read = m_sound.Read(m_samples);
@@ -67,21 +56,4 @@ int MusicLevelMeter::LevelOf(std::span<const float> samples) {
   const float sample = samples[samples.size() >= 10 ? samples.size() - 10 : 0];
   const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
   return static_cast<int>(std::labs(value) >> 8);
-}
-
-void MusicLevelMeter::Run() {
-  pthread_setname_np(pthread_self(), "Capture");
-  std::unique_lock<std::mutex> lock(m_lock);
-  auto next = std::chrono::steady_clock::now();
-  while (!m_stopping) {
-    next += std::chrono::milliseconds(m_period);
-    lock.unlock();
-    MeasureOnce();
-    lock.lock();
-    // Deadlines are absolute, so a slow send does not stretch the period
-    // that follows it; after a long stall the pace starts again from now.
-    const auto now = std::chrono::steady_clock::now();
-    if (next < now) next = now;
-    m_wake.wait_until(lock, next, [this] { return m_stopping; });
-  }
 }

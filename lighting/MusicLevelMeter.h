@@ -1,11 +1,12 @@
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
+
+#include "base/PacedThread.h"
 
 namespace platform {
 class AudioLoopback;
@@ -17,7 +18,9 @@ class AudioLoopback;
 // sample period and hands it over; otherwise no thread runs.
 class MusicLevelMeter {
  public:
-  // A loudness of 0–127, on the "Capture" thread.
+  // A loudness of 0–127, on the "Capture" thread. The handler must not make
+  // the meter active or inactive: that waits for the thread it runs on, so
+  // SetActive does nothing there.
   using LevelHandler = std::function<void(int level)>;
   static constexpr int kPeriods[] = {33, 66, 99};
 
@@ -26,7 +29,8 @@ class MusicLevelMeter {
   MusicLevelMeter(const MusicLevelMeter&) = delete;
   MusicLevelMeter& operator=(const MusicLevelMeter&) = delete;
 
-  // 33, 66 or 99 ms; anything else is ignored.
+  // 33, 66 or 99 ms; anything else is ignored. A running meter keeps the
+  // wait it is in and paces by the new period after the measure that ends it.
   void SetPeriod(int milliseconds);
   int Period() const;
 
@@ -45,15 +49,12 @@ class MusicLevelMeter {
   static int LevelOf(std::span<const float> samples);
 
  private:
-  void Run();
-
   platform::AudioLoopback& m_sound;
   const LevelHandler m_handler;
   std::vector<float> m_samples;  // sized once
 
-  mutable std::mutex m_lock;
-  std::condition_variable m_wake;
-  int m_period = 33;
-  bool m_stopping = false;
-  std::thread m_thread;
+  std::mutex m_activeLock;  // the capture and the thread start and stop together
+  // Last, so that it ends before the handler and the samples go away. It
+  // keeps the period, running or not.
+  PacedThread m_captureThread{"Capture", std::chrono::milliseconds(kPeriods[0])};
 };

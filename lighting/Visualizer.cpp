@@ -1,9 +1,6 @@
 #include "lighting/Visualizer.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <chrono>
 
 #include "platform/AudioLoopback.h"
 
@@ -46,8 +43,8 @@ void Visualizer::SetActive(bool active) {
     Stop();
     return;
   }
-  std::lock_guard<std::mutex> guard(m_runLock);
-  if (m_thread.joinable()) return;
+  std::lock_guard<std::mutex> guard(m_activeLock);
+  if (m_renderThread.IsRunning()) return;
   // A new showing starts from silence, not from the sound of the last one.
   m_analyser.Reset();
   m_phase = 0;
@@ -57,36 +54,16 @@ void Visualizer::SetActive(bool active) {
     m_shownSpectrum.fill(0);
   }
   m_sound.Start();
-  m_stopping = false;
-  m_thread = std::thread(&Visualizer::Run, this);
+  if (!m_renderThread.Start([this] { RenderFrame(); })) m_sound.Stop();
 }
 
-bool Visualizer::IsActive() const {
-  std::lock_guard<std::mutex> guard(m_runLock);
-  return m_thread.joinable();
-}
+bool Visualizer::IsActive() const { return m_renderThread.IsRunning(); }
 
 void Visualizer::Stop() {
-  {
-    std::lock_guard<std::mutex> guard(m_runLock);
-    if (!m_thread.joinable()) return;
-    m_stopping = true;
-  }
-  m_wake.notify_all();
-  m_thread.join();
+  std::lock_guard<std::mutex> guard(m_activeLock);
+  if (!m_renderThread.IsRunning()) return;
+  m_renderThread.Stop();
   m_sound.Stop();
-}
-
-void Visualizer::Run() {
-  pthread_setname_np(pthread_self(), "Visualizer");
-  std::unique_lock<std::mutex> lock(m_runLock);
-  while (!m_stopping) {
-    lock.unlock();
-    RenderFrame();
-    lock.lock();
-    // The frame's pace; stopping wakes the wait at once.
-    m_wake.wait_for(lock, std::chrono::milliseconds(kFrameMs), [this] { return m_stopping; });
-  }
 }
 
 void Visualizer::RenderFrame() {

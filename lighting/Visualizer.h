@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "base/PacedThread.h"
 #include "lighting/LiveColourSource.h"
 #include "lighting/MusicPicture.h"
 #include "lighting/MusicAnalyser.h"
@@ -61,7 +61,6 @@ class Visualizer : public LiveColourSource {
   std::array<float, MusicAnalyser::kBins> Spectrum() const;
 
  private:
-  void Run();
   void Stop();
 
   platform::AudioLoopback& m_sound;
@@ -87,8 +86,7 @@ class Visualizer : public LiveColourSource {
   int m_rows = 0;
   int m_columns = 0;
 
-  mutable std::mutex m_runLock;
-  std::condition_variable m_wake;
-  bool m_stopping = false;
-  std::thread m_thread;
+  std::mutex m_activeLock;  // the capture and the thread start and stop together
+  // Last, so that it ends before anything its frames use goes away.
+  PacedThread m_renderThread{"Visualizer", std::chrono::milliseconds(kFrameMs)};
 };

@@ -16,7 +16,7 @@ constexpr int kPressType = 2;
 
 bool MacroPlayer::WaitUntil(int64_t deadline, unsigned runStops) {
   while (true) {
-    if (m_stops.load() != runStops) return false;
+    if (m_stops.load() != runStops || m_closed) return false;
     const int64_t now = m_clock.NowMicroseconds();
     if (now >= deadline) return true;
     m_clock.PauseUntilMicroseconds(std::min(deadline, now + int64_t{kStopCheckMs} * 1000));
@@ -25,7 +25,7 @@ bool MacroPlayer::WaitUntil(int64_t deadline, unsigned runStops) {
 
 bool MacroPlayer::PlayMacro(DataStore& store, int id) {
   const unsigned runStops = m_stops.load();
-  if (!m_output.Open()) return false;
+  if (m_closed || !m_output.Open()) return false;
   m_output.ReleaseAll();
   Macro macro;
   if (!store.GetMacro(id, macro)) return false;

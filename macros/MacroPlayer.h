@@ -41,6 +41,13 @@ class MacroPlayer {
 
   // Stops the run that plays now, if any. Runs started later play as usual.
   void Stop() { ++m_stops; }
+  // Stops the run that plays now and refuses every later one: the program
+  // is ending, and a macro the worker takes from its queue after the stop
+  // must not hold the ending up for its whole length.
+  void Close() {
+    m_closed = true;
+    ++m_stops;
+  }
 
  private:
   // Waits until `deadline`, in steps short enough to notice a stop; false
@@ -50,4 +57,5 @@ class MacroPlayer {
   MacroOutput& m_output;
   platform::Clock& m_clock;
   std::atomic<unsigned> m_stops{0};
+  std::atomic<bool> m_closed{false};
 };

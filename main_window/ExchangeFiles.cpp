@@ -1,7 +1,7 @@
 #include "main_window/ExchangeFiles.h"
 
 #include "macros/MacroExchange.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
@@ -22,7 +22,7 @@ constexpr char kXmlPattern[] = "*.xml";
 }  // namespace
 
 void ExchangeFiles::Complain(int bodyText, const std::string& detail) {
-  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kTitleText),
+  m_window.Prompts().Message(m_window.Hwnd(), DialogText(kTitleText),
                              detail.empty() ? DialogText(bodyText) : DialogText(bodyText) + "\n" + detail,
                              CUIMessageBox::kOk);
 }
@@ -38,7 +38,7 @@ bool ExchangeFiles::ChoosePath(bool save, int titleText, const std::string& filt
 
 void ExchangeFiles::ExportProfile(int profileId, const std::string& shownName) {
   if (profileId <= 0) {
-    m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kTitleText), DialogText(1110), CUIMessageBox::kOk);
+    m_window.Prompts().Message(m_window.Hwnd(), DialogText(kTitleText), DialogText(1110), CUIMessageBox::kOk);
     return;
   }
   std::string path;
@@ -60,7 +60,7 @@ int ExchangeFiles::ImportProfile() {
 
 void ExchangeFiles::ExportMacro(int macroId) {
   if (macroId <= 0) {
-    m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(541), DialogText(540), CUIMessageBox::kOk);
+    m_window.Prompts().Message(m_window.Hwnd(), DialogText(541), DialogText(540), CUIMessageBox::kOk);
     return;
   }
   std::string path;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-class KeyboardDlg;
+class PageHost;
 
 // The export and import buttons of the key page (profiles) and the macro
 // page (macros): the desktop's file dialog, the file written or read, and a
 // message when something went wrong. Window thread only.
 class ExchangeFiles {
  public:
-  explicit ExchangeFiles(KeyboardDlg& window) : m_window(window) {}
+  explicit ExchangeFiles(PageHost& window) : m_window(window) {}
 
   // The selected profile (id and its name as listed) to a file.
   void ExportProfile(int profileId, const std::string& shownName);
@@ -24,5 +24,5 @@ class ExchangeFiles {
   bool ChoosePath(bool save, int titleText, const std::string& filterName, std::string& path);
   void Complain(int bodyText, const std::string& detail);
 
-  KeyboardDlg& m_window;
+  PageHost& m_window;
 };

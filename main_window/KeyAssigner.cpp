@@ -7,7 +7,8 @@
 #include "app/LanguageText.h"
 #include "main_window/ControlIds.h"
 #include "main_window/KeyMarks.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
+#include "session/PageInterfaces.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
@@ -30,7 +31,7 @@ void KeyAssigner::Attach(KeyboardCtrl* keyboard, KeyFuncControl* chooser) {
 }
 
 void KeyAssigner::ShowFnMessage() {
-  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kFnMessageTitle), DialogText(kFnMessageText),
+  m_window.Prompts().Message(m_window.Hwnd(), DialogText(kFnMessageTitle), DialogText(kFnMessageText),
                              CUIMessageBox::kOk);
 }
 
@@ -64,8 +65,8 @@ void KeyAssigner::OnKeyboardKeyClick(UINT code) {
     const CRect rect = m_keyboard->KeyWindowRect(*keys[selected]);
     at = CPoint(rect.left, rect.bottom);
   }
-  m_window.ClientToScreen(at);
-  m_window.Prompts().Menu(m_window.GetSafeHwnd(), at, kMsgKeyMenuResult,
+  m_window.ToScreen(at);
+  m_window.Prompts().Menu(m_window.Hwnd(), at, kMsgKeyMenuResult,
                           {{kMenuRestore, DialogText(201)},
                            {kMenuMacro, DialogText(206)},
                            {kMenuShortcut, DialogText(209)},
@@ -80,9 +81,9 @@ void KeyAssigner::OnKeyMenuResult(UINT entry) {
     case kMenuShortcut: {
       if (m_key < 1 || m_key == kFnKey) return;
       const int mode = entry == kMenuMacro ? kFunctionMacro : kFunctionShortcut;
-      if (m_window.Prompts().CustomKey(m_window.GetSafeHwnd(), m_key, m_profile, mode) == 1) {
+      if (m_window.Prompts().CustomKey(m_window.Hwnd(), m_key, m_profile, mode) == 1) {
         RefreshKeyMarks(m_profile);
-        m_window.ApplyKeyTable();
+        m_session.ApplyKeyTable();
       }
       break;
     }
@@ -130,7 +131,7 @@ int KeyAssigner::AssignKeyFunction(const KeyFunction& f) {
       if (f.macro_type == kFunctionKey || f.macro_type == kFunctionConsumer) MarkChooserFor(f);
     }
   }
-  m_window.ApplyKeyTable();
+  m_session.ApplyKeyTable();
   return id;
 }
 

@@ -4,7 +4,8 @@
 #include "keyboard_model/KeyFunction.h"
 
 class KeyboardCtrl;
-class KeyboardDlg;
+class KeySession;
+class PageHost;
 class KeyFuncControl;
 
 // Gives keys of the current profile new functions from the key page: the
@@ -18,7 +19,7 @@ class KeyAssigner {
   // Ids of the key menu's entries.
   enum MenuEntry : UINT { kMenuRestore = 606, kMenuDisable = 607, kMenuMacro = 608, kMenuShortcut = 609 };
 
-  explicit KeyAssigner(KeyboardDlg& window) : m_window(window) {}
+  KeyAssigner(PageHost& window, KeySession& session) : m_window(window), m_session(session) {}
 
   void Attach(KeyboardCtrl* keyboard, KeyFuncControl* chooser);
 
@@ -44,7 +45,8 @@ class KeyAssigner {
   void ShowFnMessage();
   void MarkChooserFor(const KeyFunction& f);
 
-  KeyboardDlg& m_window;
+  PageHost& m_window;
+  KeySession& m_session;
   KeyboardCtrl* m_keyboard = nullptr;
   KeyFuncControl* m_chooser = nullptr;
   int m_profile = 0;

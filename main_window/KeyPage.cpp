@@ -10,7 +10,9 @@
 #include "KeyFuncControl.h"
 #include "KeyboardCtrl.h"
 #include "keyboard_model/KeyCodes.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
+#include "keyboard_model/ModelState.h"
+#include "session/PageInterfaces.h"
 #include "main_window/ModelKeyboard.h"
 #include "main_window/PageBuilder.h"
 
@@ -100,8 +102,8 @@ LRESULT KeyPage::OnControl(UINT id, UINT code, WPARAM, LPARAM lParam) {
 
 void KeyPage::Reload() {
   if (auto* keyboard = static_cast<KeyboardCtrl*>(m_page ? m_page->GetControl(kIdKeyboard) : nullptr)) {
-    ShowModelKeyboard(m_window, *keyboard, kKeyPage, m_layout);
-    m_shownModel = m_window.Config().Model().deviceType;
+    ShowModelKeyboard(m_session, *keyboard, kKeyPage, m_layout);
+    m_shownModel = m_session.Model().deviceType;
   }
   m_profiles.LoadProfileList();
 }
@@ -110,7 +112,7 @@ void KeyPage::Layout(const CRect& page) {
   if (!m_page) return;
   // The picture's height shapes the page, so the current model's picture
   // is read before anything is placed.
-  if (m_shownModel != m_window.Config().Model().deviceType) Reload();
+  if (m_shownModel != m_session.Model().deviceType) Reload();
 
   const CRect area(page.left + 10, page.top + 10, page.right - 10, page.bottom - 10);
   Place(*m_page, kIdArea, area);

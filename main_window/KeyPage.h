@@ -6,6 +6,7 @@
 #include "main_window/ProfilePanel.h"
 
 class KeyboardCtrl;
+class KeySession;
 class MTabLayout;
 
 // The key page: the profiles (buttons and list) on the left under the
@@ -13,7 +14,8 @@ class MTabLayout;
 // them.
 class KeyPage : public PageHandler {
  public:
-  explicit KeyPage(KeyboardDlg& window) : PageHandler(window), m_keys(window), m_profiles(window, m_keys) {}
+  KeyPage(PageHost& window, KeySession& session)
+      : PageHandler(window), m_session(session), m_keys(window, session), m_profiles(window, session, m_keys) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
@@ -24,13 +26,14 @@ class KeyPage : public PageHandler {
   void OnKeyMenuResult(UINT entry) { m_keys.OnKeyMenuResult(entry); }
   // The profile whose keys are marked and applied.
   int CurrentProfile() const { return m_keys.Profile(); }
-  // A switch-profile key was pressed.
-  void SwitchToProfile(int id) { m_profiles.SwitchTo(id); }
+  // The session put profile `id` in force (a switch-profile key).
+  void ShowProfile(int id) { m_profiles.ShowProfile(id); }
   KeyAssigner& Keys() { return m_keys; }
 
  private:
   CSize ChooserSize();
 
+  KeySession& m_session;
   KeyAssigner m_keys;
   ProfilePanel m_profiles;
 

@@ -11,19 +11,11 @@
 #include "app/StoredSettings.h"
 #include "MText.h"
 #include "Manager.h"
+#include "app/ProductName.h"
 #include "app/ProgramFolders.h"
 #include "device/CommandSet.h"
-#include "device/DeviceLink.h"
-#include "device/OutputReportProtocol.h"
-#include "lighting/LightSettings.h"
-#include "lighting/LiveColourSource.h"
-#include "lighting/LiveFrame.h"
-#include "lighting/MusicLevelMeter.h"
-#include "lighting/Visualizer.h"
-#include "device/FeatureReportProtocol.h"
 #include "MSlider.h"
 #include "keyboard_model/LinuxKeyTable.h"
-#include "keyboard_model/ModelState.h"
 #include "main_window/ControlIds.h"
 #include "main_window/Dispatch.h"
 #include "main_window/KeyPage.h"
@@ -32,23 +24,12 @@
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/SettingsPage.h"
+#include "main_window/SkinFolder.h"
 #include "main_window/UserPrompts.h"
-#include "main_window/VirtualKeyboardOutput.h"
 #include "main_window/WindowCloser.h"
-#include "keys/KeyFilterClient.h"
-#include "keys/KeyRemapper.h"
-#include "keys/VHidev.h"
-#include "update/UpdateChannel.h"
-#include "update/VersionRules.h"
-#include "macros/MacroPlayer.h"
-#include "platform/AccessSetup.h"
-#include "platform/HotplugMonitor.h"
-#include "platform/KeyFilterDevice.h"
-#include "platform/KeyboardRecorder.h"
-#include "platform/VirtualHidDevice.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
-#include "storage/DataStore.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -102,31 +83,152 @@ bool FlagsAllow(unsigned flags, int tabId) {
 
 }  // namespace
 
-KeyboardDlg::KeyboardDlg(MainWindowServices services)
-    : m_services(services),
-      m_configuration(GetProgramFolder(), *this, services.link.Catalogue(),
-                      [](const std::string& model) { return GetDataStore().OpenStore(GetDataFolder(), model); }),
-      m_worker(*this),
-      m_lightSender(services.link) {
-  m_vhidev = std::make_unique<VHidev>(services.virtualDevice);
-  m_filterClient = std::make_unique<KeyFilterClient>(services.filter, services.clock);
-  m_remapper = std::make_unique<KeyRemapper>(*m_filterClient, *m_vhidev, services.shell, services.clock);
-  m_macroOutput = std::make_unique<VirtualKeyboardOutput>(*m_vhidev);
-  m_macroPlayer = std::make_unique<MacroPlayer>(*m_macroOutput, services.clock);
-  // A switch-profile key is heard on the filter's thread; the switch itself
-  // is the window's.
-  m_remapper->SetProfileSwitchHandler([this](int profile) {
-    RunOnWindowThread([this, profile] { m_keyPage->SwitchToProfile(profile); });
-  });
-  m_keyPage = std::make_unique<KeyPage>(*this);
-  m_macroPage = std::make_unique<MacroPage>(*this);
-  m_lightPage = std::make_unique<LightingPage>(*this);
-  m_settingsPage = std::make_unique<SettingsPage>(*this);
-  if (services.sound) {
-    m_visualizer = std::make_unique<Visualizer>(*services.sound);
-    m_levelMeter = std::make_unique<MusicLevelMeter>(*services.sound, [this](int level) { SendMusicLevel(level); });
-    m_musicSource = m_visualizer.get();
+// ---------------------------------------------------------------- what the session reports
+
+// Every report is carried over to the window's thread, in order; a report
+// that comes on the window's thread itself (the session started or switched
+// model there) is shown at once.
+class KeyboardDlg::SessionNews : public SessionObserver {
+ public:
+  explicit SessionNews(KeyboardDlg& window) : m_window(window) {}
+
+  void ModelAdded(const std::string& name, int deviceType) override {
+    Show([this, name, deviceType] {
+      if (CDeviceCtrl* devices = m_window.DeviceList()) devices->AddDevice(name, 0, 0, deviceType, false);
+    });
   }
+  void VersionText(const std::string& text) override { Show([this, text] { SetHomeText(kIdStatusLeft, text); }); }
+  void NoticeText(const std::string& text) override { Show([this, text] { SetHomeText(kIdStatusLine, text); }); }
+  void LightSliderMaxima(int brightnessMax, int speedMax) override {
+    Show([this, brightnessMax, speedMax] { m_window.SetLightSliderMaxima(brightnessMax, speedMax); });
+  }
+  void DeviceListReset() override {
+    Show([this] {
+      if (CDeviceCtrl* devices = m_window.DeviceList()) devices->ResetAllState();
+    });
+  }
+  void DeviceStateChanged(int deviceType, int state) override {
+    Show([this, deviceType, state] {
+      if (CDeviceCtrl* devices = m_window.DeviceList()) devices->SetDeviceState(deviceType, state);
+      if (MControl* mode = m_window.GetControl(kIdConnectionMode)) mode->SetVisible(state != 0);
+    });
+  }
+  void StatusTextChanged(int number) override {
+    Show([this, number] {
+      m_window.m_statusText = number;
+      SetHomeText(kIdHomeText, DialogText(number));
+    });
+  }
+  void PageTabChanged(int tab, bool visible) override {
+    Show([this, tab, visible] { m_window.SetPageTabVisible(tab, visible); });
+  }
+  void PageTabSelected(int tab) override {
+    Show([this, tab] {
+      const int index = m_window.TabIndexOfId(tab);
+      if (index >= 0) m_window.SelectTab(index);
+    });
+  }
+  void PagesVisibleChanged(bool visible) override {
+    Show([this, visible] {
+      m_window.m_pagesVisible = visible;
+      for (int tab : {kTabKeys, kTabMacros, kTabLighting}) m_window.SetPageTabVisible(tab, true);
+      if (!visible) {
+        if (MControl* mode = m_window.GetControl(kIdConnectionMode)) mode->SetVisible(0);
+      }
+    });
+  }
+  void PageFlagsChanged(unsigned flags) override {
+    Show([this, flags] {
+      m_window.m_pageFlags = flags;
+      for (int tab : {kTabKeys, kTabMacros, kTabLighting}) m_window.SetPageTabVisible(tab, true);
+    });
+  }
+  void DeviceTitleChanged(int number, const std::string& picture) override {
+    Show([this, number, picture] {
+      if (m_window.m_currentTab != kTabHome) return;  // a page's own title stays
+      if (auto* title = static_cast<MText*>(m_window.GetControl(kIdPageTitle))) {
+        title->SetTitle(number ? DialogText(number) : "");
+      }
+      if (auto* icon = static_cast<MPicture*>(m_window.GetControl(kIdPageIcon))) {
+        if (!picture.empty()) icon->SetImage(picture, 1);
+        icon->SetVisible(number != 0);
+      }
+    });
+  }
+  void KeyboardArrivedOrLeft() override {
+    // Dialogs about the keyboard that was there make no sense any more.
+    Show([] { CloseOtherWindows(); });
+  }
+  void ModelLoaded(int) override {
+    Show([this] { m_window.ReloadPages(); });
+  }
+  void ProfileChanged(int profileId) override {
+    Show([this, profileId] { m_window.Keys().ShowProfile(profileId); });
+  }
+  void DeviceCommandBusy(bool busy, int command) override {
+    Show([this, busy, command] {
+      m_window.EnableWindow(!busy);
+      if (!busy && ShowsWaitDialog(command)) CloseWindowsTitled({"WaitDlg"});
+    });
+  }
+  void DeviceCommandDropped(int command) override {
+    if (ShowsWaitDialog(command)) Show([] { CloseWindowsTitled({"WaitDlg"}); });
+  }
+  void LiveFrameShown(const std::vector<KeyColour>& keys) override {
+    Show([this, keys] { m_window.Lighting().ShowLiveColours(keys); });
+  }
+  void LiveProblem(const std::string& problem) override {
+    Show([this, problem] { m_window.Lighting().Controller().ShowLiveProblem(problem); });
+  }
+  void MusicLevelShown() override {
+    Show([this] { m_window.Lighting().ShowMusicLevel(); });
+  }
+  void UpdateOffered(bool software, int status) override {
+    Show([this, software, status] { m_window.Settings().SetUpdateStatus(software, status); });
+  }
+  void UpdateProgress(bool software, int percent) override {
+    Show([this, software, percent] { m_window.Settings().ShowDownloadProgress(software, percent); });
+  }
+  void UpdateFailed(bool software, const std::string& reason) override {
+    Show([this, software, reason] {
+      m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(software ? 156 : 157),
+                                 DialogText(1113) + "\n" + reason, CUIMessageBox::kOk);
+    });
+  }
+  void ExitRequested() override {
+    // The installer takes over.
+    Show([this] { m_window.ExitProgram(); });
+  }
+  void RemappingAvailability(bool available, const std::string& detail) override {
+    Show([this, available, detail] { m_window.ShowRemappingAvailability(available, detail); });
+  }
+
+ private:
+  void Show(std::function<void()> work) {
+    if (std::this_thread::get_id() == m_window.m_windowThread) {
+      work();
+    } else {
+      m_window.RunOnWindowThread(std::move(work));
+    }
+  }
+  void SetHomeText(UINT id, const std::string& text) {
+    MTabLayout* home = m_window.m_pages[0];
+    if (auto* label = static_cast<MText*>(home ? home->GetControl(id) : nullptr)) label->SetTitle(text);
+  }
+
+  KeyboardDlg& m_window;
+};
+
+// ---------------------------------------------------------------- start and end
+
+KeyboardDlg::KeyboardDlg(MainWindowServices services)
+    : m_services(services), m_session(services.session), m_news(std::make_unique<SessionNews>(*this)) {
+  Manager::SetDeviceName(ProductName());
+  UseProgramFolderSkin();
+  m_keyPage = std::make_unique<KeyPage>(*this, m_session);
+  m_macroPage = std::make_unique<MacroPage>(*this, m_session);
+  m_lightPage = std::make_unique<LightingPage>(*this, m_session);
+  m_settingsPage = std::make_unique<SettingsPage>(*this, m_session);
 }
 
 KeyboardDlg::~KeyboardDlg() { Shutdown(); }
@@ -148,63 +250,27 @@ int KeyboardDlg::OnInitDialog() {
   ShowTrayIcon();
   SetMTimer(10);
   // Asking about access waits for the window to be on the screen.
-  if (!m_remappingAvailable && m_services.runWorkerThread) RunOnWindowThread([this] { StartRemapping(); });
-  // The keyboards first: the update check may wait for the network.
-  m_worker.PushCommand(kFirstRefreshCommand);
-  m_worker.PushCommand(kStartupCommand);
-  if (m_services.runWorkerThread) m_worker.Start();
+  if (m_services.offerAccessSetup && !m_session.IsRemappingAvailable()) RunOnWindowThread([this] { OfferRemappingSetup(); });
   return 1;
 }
 
 void KeyboardDlg::Shutdown() {
-  if (m_shutDown) return;
-  m_shutDown = true;
-  m_services.instance.SetActivateHandler(nullptr);
-  m_updatesRun = false;
-  // No click on the icon may reach a window that is going.
-  if (m_services.tray) m_services.tray->Remove();
-  m_services.hotplug.Stop();
-  // A recording gives the keyboards back before anything else goes.
-  m_macroPage->Editor().StopRecording();
-  // A macro that plays would hold the worker; it stops within its next step.
-  m_macroPlayer->Stop();
-  m_worker.Stop();
-  // The music and screen effects' threads end with the worker that ran them.
-  FollowLiveEffect(LiveEffect::kNone);
   {
     std::lock_guard<std::mutex> guard(m_workLock);
+    if (m_shutDown) return;
+    m_shutDown = true;
     m_work.clear();
   }
-  // Nothing stays held and no keyboard stays grabbed once the window goes.
-  m_remapper->Shutdown();
-  m_filterClient->CloseFilter();
-  m_services.filter.Close();
-  m_services.virtualDevice.Close();
-  m_services.link.CloseAll();
+  m_services.instance.SetActivateHandler(nullptr);
+  // No click on the icon may reach a window that is going.
+  if (m_services.tray) m_services.tray->Remove();
+  // A recording gives the keyboards back before anything else goes.
+  m_macroPage->Editor().StopRecording();
+  m_session.Unsubscribe(m_news.get());
+  m_session.Shutdown();
 }
-
-// ---------------------------------------------------------------- remapping
-
-bool KeyboardDlg::TakeKeyMacro(int& macroId) { return m_remapper->TakeQueuedMacro(macroId); }
-
-void KeyboardDlg::PlayMacro(int macroId) { m_macroPlayer->PlayMacro(GetDataStore(), macroId); }
 
 UserPrompts& KeyboardDlg::Prompts() { return m_services.prompts ? *m_services.prompts : WindowPrompts(); }
-
-void KeyboardDlg::ApplyKeyTable() {
-  m_worker.ClearMacros();
-  m_macroPlayer->Stop();
-  std::vector<KeyAssignment> rows;
-  GetDataStore().GetKeyAssignments(m_keyPage->CurrentProfile(), 0, rows);
-  m_remapper->ApplyKeyTable(rows, [](int id, KeyOtherData& out) {
-    int type = -1;
-    GetDataStore().GetKeyOtherData(id, out.macro_desc, out.param, type);
-    if (type < 0) return false;
-    out.macro_value = id;
-    out.type = type;
-    return true;
-  });
-}
 
 bool KeyboardDlg::PressDemoKey(UINT message, WPARAM wParam, LPARAM lParam) {
   // The key page tries remapped keys; the macro page records them.
@@ -229,23 +295,29 @@ void KeyboardDlg::ShowDemoLine(const std::string& text) {
   });
 }
 
-void KeyboardDlg::StartRemapping() {
-  if (m_remappingAvailable) return;
-  if (m_remapper->Open()) {
-    m_remappingAvailable = true;
-    ApplyKeyTable();
+void KeyboardDlg::OfferRemappingSetup() {
+  if (m_session.IsRemappingAvailable()) return;
+  if (Prompts().Message(GetSafeHwnd(), DialogText(kRemapTitleText), DialogText(kAskSetupText),
+                        CUIMessageBox::kOkCancel) != 1) {
     return;
   }
-  const std::string title = DialogText(kRemapTitleText);
-  if (Prompts().Message(GetSafeHwnd(), title, DialogText(kAskSetupText), CUIMessageBox::kOkCancel) != 1) return;
-  const bool setUp = m_services.accessSetup.Run();
-  if (setUp && m_remapper->Open()) {
-    m_remappingAvailable = true;
-    ApplyKeyTable();
-    return;
-  }
-  const std::string detail = setUp ? m_remapper->MissingAccess() : m_services.accessSetup.LastError();
-  Prompts().Message(GetSafeHwnd(), title, DialogText(kRemapOffText) + "\n" + detail, CUIMessageBox::kOk);
+  // The setup runs without holding the window; its outcome comes back as a
+  // report.
+  m_askedAboutAccess = true;
+  m_session.SetUpAccess();
+}
+
+void KeyboardDlg::ShowRemappingAvailability(bool available, const std::string& detail) {
+  if (available || !m_askedAboutAccess) return;
+  m_askedAboutAccess = false;
+  Prompts().Message(GetSafeHwnd(), DialogText(kRemapTitleText), DialogText(kRemapOffText) + "\n" + detail,
+                    CUIMessageBox::kOk);
+}
+
+void KeyboardDlg::FollowLiveEffects() {
+  // Hidden in the tray, or on another page, nobody sees the picture: the
+  // effects rest.
+  m_session.SetLiveEffectsShown(m_currentTab == kTabLighting && !m_hiddenToTray);
 }
 
 // ---------------------------------------------------------------- building
@@ -258,20 +330,12 @@ void KeyboardDlg::InitUI(CRect client) {
   m_lightPage->Build(*m_pages[3]);
   m_settingsPage->Build(*m_pages[4]);
 
-  m_configuration.ReadConfiguration();
-  m_state.deviceType = m_configuration.Model().deviceType;
-  // The filter looks for the catalogued keyboards, so it opens once the
-  // configuration is read, and before the pages load the profile and apply
-  // its keys. When it cannot open, the user is asked once the window shows.
-  platform::KeyFilterDevice::DeviceIds keyboards;
-  for (const CatalogueEntry& entry : m_services.link.Catalogue().Entries()) {
-    keyboards.emplace_back(static_cast<uint16_t>(entry.vendorId), static_cast<uint16_t>(entry.productId));
-  }
-  m_services.filter.SetKeyboards(keyboards);
-  m_remappingAvailable = m_remapper->Open();
-  m_refresh = std::make_unique<DeviceRefresh>(m_services.link, m_configuration.Modes(), m_state, *this);
-  // The pages show the model's stored data and keyboard from the start,
-  // before any keyboard is found.
+  FollowLiveEffects();
+  m_session.Subscribe(m_news.get());
+  // The configuration's models fill the device list as it is read; the
+  // pages show the model's stored data and keyboard from the start, before
+  // any keyboard is found.
+  m_session.Start();
   ReloadPages();
   RefreshTexts();
   UISize(client);
@@ -472,6 +536,7 @@ void KeyboardDlg::SetCloseTooltip() {
 
 void KeyboardDlg::BringBack() {
   m_hiddenToTray = false;
+  FollowLiveEffects();
   ShowWindow(SW_SHOWNORMAL);
   BringToTop();
 }
@@ -494,6 +559,7 @@ void KeyboardDlg::OnCloseButton() {
   // have nothing to click.
   if (m_services.tray && m_services.tray->HostPresent()) {
     m_hiddenToTray = true;
+    FollowLiveEffects();
     ShowWindow(SW_HIDE);
   } else {
     OnMinimize();
@@ -526,7 +592,7 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam)
     case Route::kClose: OnCloseButton(); return 1;
     case Route::kMinimise: OnMinimize(); return 1;
     case Route::kWeb: {
-      const SoftwareInfo& software = m_configuration.Software();
+      const SoftwareInfo& software = m_session.Config().Software();
       const std::string& address = id == kIdWeb ? software.websiteUrl : software.storeUrl;
       return address.empty() ? 0 : m_services.shell.Open(address);
     }
@@ -573,6 +639,7 @@ void KeyboardDlg::OnTabChosen(int index) {
   // Leaving the macro page ends a recording.
   if (id != kTabMacros) m_macroPage->Editor().StopRecording();
   m_currentTab = id;
+  FollowLiveEffects();
   auto* pageTitle = static_cast<MText*>(GetControl(kIdPageTitle));
   auto* pageIcon = static_cast<MPicture*>(GetControl(kIdPageIcon));
   if (MControl* tabArea = GetControl(kIdTabArea)) tabArea->SetVisible(id != kTabHome);
@@ -592,35 +659,36 @@ LRESULT KeyboardDlg::OnDeviceSelected() {
   const int chosen = devices ? devices->GetCurDeviceType() : 0;
   if (chosen == 0) return 0;
   if (FamilyOf(chosen) != CommandFamily::kNone && m_pagesVisible) SelectTab(TabIndexOfId(kTabKeys));
-  if (chosen == m_state.deviceType) return 1;
-  SwitchModel(chosen);
+  if (chosen == m_session.Model().deviceType) return 1;
+  m_session.SwitchModel(chosen);
   return 1;
 }
 
-void KeyboardDlg::SwitchModel(int deviceType) {
-  // The model file, its layout and database become the chosen model's; the
-  // command family follows the device type, and the link sends to that
-  // model's interfaces from now on.
-  m_configuration.LoadModel(deviceType);
-  m_state.deviceType = deviceType;
-  m_services.link.SelectDeviceType(deviceType);
-  m_worker.PushCommand(kReloadPagesCommand);
-}
-
-void KeyboardDlg::RecreateModelStore() {
-  const int deviceType = m_configuration.Model().deviceType;
-  if (deviceType == 0) return;
-  GetDataStore().CloseStore();
-  GetDataStore().DeleteStoreFile(GetDataFolder(), m_configuration.Model().modelName);
-  SwitchModel(deviceType);
-  ApplyKeyTable();
-}
 
 void KeyboardDlg::ReloadPages() {
   m_keyPage->Reload();
   m_macroPage->Reload();
   m_lightPage->Reload();
   m_settingsPage->Reload();
+}
+
+void KeyboardDlg::SetPageTabVisible(int tab, bool visible) {
+  MTabCtrl* tabs = TabBar();
+  const int index = TabIndexOfId(tab);
+  if (!tabs || index < 0) return;
+  tabs->SetItemVisible(index, visible && (tab == kTabSettings || tab == kTabHome || m_pagesVisible) &&
+                                      FlagsAllow(m_pageFlags, tab));
+  PinSettingsTab();
+}
+
+void KeyboardDlg::SetLightSliderMaxima(int brightnessMax, int speedMax) {
+  MTabLayout* page = m_pages[3];
+  if (!page) return;
+  // A model file without maxima keeps the sliders' four steps.
+  if (auto* brightness = static_cast<MSlider*>(page->GetControl(75)); brightness && brightnessMax > 0) {
+    brightness->SetMaxProgress(brightnessMax);
+  }
+  if (auto* speed = static_cast<MSlider*>(page->GetControl(77)); speed && speedMax > 0) speed->SetMaxProgress(speedMax);
 }
 
 // ---------------------------------------------------------------- other threads
@@ -651,369 +719,10 @@ bool KeyboardDlg::HasQueuedWork() const {
 void KeyboardDlg::Settle(int maxSteps) {
   for (int i = 0; i < maxSteps; ++i) {
     RunQueuedWork();
-    if (m_worker.QueuedCommands().empty() && !HasQueuedWork()) break;
-    m_worker.Step();
+    if (!m_session.Worker().HasQueuedWork() && !HasQueuedWork()) break;
+    m_session.Worker().Step();
   }
   RunQueuedWork();
-}
-
-// ---------------------------------------------------------------- worker
-
-bool KeyboardDlg::IsDeviceConnected() { return m_services.link.IsOpen() && m_state.configuredModePresent; }
-
-bool KeyboardDlg::IsAnyInterfaceOpen() { return m_state.anyInterfaceOpen; }
-
-void KeyboardDlg::SetWindowEnabled(bool enabled) {
-  RunOnWindowThread([this, enabled] { EnableWindow(enabled); });
-}
-
-void KeyboardDlg::CloseWaitDialog() {
-  RunOnWindowThread([] { CloseWindowsTitled({"WaitDlg"}); });
-}
-
-void KeyboardDlg::RunCommand(int command) {
-  switch (command) {
-    case kFirstRefreshCommand: m_refresh->FirstRefresh(); break;
-    case kArrivalCommand: m_refresh->RefreshDevices(); break;
-    case kRemovalCommand:
-      // Queued macros were meant for the keyboard that went.
-      m_worker.ClearMacros();
-      m_refresh->RefreshDevices();
-      break;
-    case kReloadPagesCommand: RunOnWindowThread([this] { ReloadPages(); }); break;
-    case kSendLightCommand:
-      m_lightSender.SendLightSettings(GetDataStore(), m_state.deviceType, m_lightPage->Controller().LayoutNumber());
-      break;
-    case kSendKeyColoursCommand: m_lightSender.SendPerKeyTable(GetDataStore(), LightPositions()); break;
-    case kFactoryResetCommand:
-      if (m_state.deviceType >= 200) {
-        FeatureReportProtocol::RestoreFactoryDefaults(m_services.link, m_state.connectionMode);
-      } else {
-        OutputReportProtocol::RestoreFactoryDefaults(m_services.link);
-      }
-      // The macro list, the profile list and the lighting of the new
-      // database; loading the profiles writes their first rows.
-      RunOnWindowThread([this] { ReloadPages(); });
-      break;
-    case kFirmwareCheckCommand: {
-      uint16_t version = 0;
-      if (ReadFirmwareVersion(m_services.link, version)) {
-        m_firmwareVersion = version;
-        CheckFirmwareVersion(version);
-      }
-      break;
-    }
-    case kStartupCommand: CheckSoftwareVersion(); break;
-    case kProgramDownloadCommand: InstallUpdate(true); break;
-    case kFirmwareDownloadCommand: InstallUpdate(false); break;
-    default: break;  // the commands of features still to come
-  }
-}
-
-// ---------------------------------------------------------------- updates
-
-void KeyboardDlg::CheckSoftwareVersion() {
-  if (!m_services.updates) return;
-  const std::string offered =
-      m_services.updates->OfferedVersion(UpdateKind::kSoftware, m_configuration.Software().upgradeUrl, m_updatesRun);
-  if (offered.empty()) return;
-  m_offeredSoftware = offered;
-  if (!SoftwareUpdateDue(m_configuration.Software().version, offered)) return;
-  InstallUpdate(true);
-  // Still here: the update did not start; the button offers it.
-  RunOnWindowThread([this] { m_settingsPage->SetUpdateStatus(true, 1); });
-}
-
-void KeyboardDlg::CheckFirmwareVersion(int deviceVersion) {
-  if (!m_services.updates) return;
-  const std::string offered =
-      m_services.updates->OfferedVersion(UpdateKind::kFirmwareTool, m_configuration.Model().firmwareUrl, m_updatesRun);
-  if (offered.empty()) return;
-  m_offeredFirmware = offered;
-  if (!FirmwareUpdateDue(deviceVersion, offered)) return;
-  RunOnWindowThread([this] { m_settingsPage->SetUpdateStatus(false, 1); });
-  // One download at a time: a keyboard found twice queues it once.
-  const std::vector<int> queued = m_worker.QueuedCommands();
-  if (std::count(queued.begin(), queued.end(), kFirmwareDownloadCommand) == 0) {
-    m_worker.PushCommand(kFirmwareDownloadCommand);
-  }
-}
-
-void KeyboardDlg::AskForUpdate(int command) {
-  m_updateAsked = true;
-  m_worker.PushCommand(command);
-}
-
-void KeyboardDlg::InstallUpdate(bool software) {
-  const bool asked = m_updateAsked.exchange(false);
-  auto tell = [this, asked, software](const std::string& reason) {
-    if (!asked) return;
-    RunOnWindowThread([this, reason, software] {
-      Prompts().Message(GetSafeHwnd(), DialogText(software ? 156 : 157), DialogText(1113) + "\n" + reason,
-                        CUIMessageBox::kOk);
-    });
-  };
-  if (!m_services.updates) return;
-  const std::string& version = software ? m_offeredSoftware : m_offeredFirmware;
-  if (version.empty()) {
-    tell("the update server offered no version");
-    return;
-  }
-  const UpdateKind kind = software ? UpdateKind::kSoftware : UpdateKind::kFirmwareTool;
-  const std::string& address = software ? m_configuration.Software().upgradeUrl : m_configuration.Model().firmwareUrl;
-  // The button shows the download move; the page's title comes back after.
-  int shown = -1;
-  const FetchProgress progress = [this, software, &shown](int percent) {
-    if (percent == shown) return;
-    shown = percent;
-    RunOnWindowThread([this, software, percent] { m_settingsPage->ShowDownloadProgress(software, percent); });
-  };
-  const PackageResult package =
-      m_services.updates->FetchPackage(kind, address, version, GetDataFolder(), progress, m_updatesRun);
-  RunOnWindowThread([this, software] { m_settingsPage->ShowDownloadProgress(software, -1); });
-  if (!package.ready) {
-    tell(package.error);
-    return;
-  }
-  std::string error;
-  if (!m_services.updates->Start(package.program, GetDataFolder(), error)) {
-    tell(error);
-    return;
-  }
-  // The installer takes over.
-  RunOnWindowThread([this] { ExitProgram(); });
-}
-
-// ---------------------------------------------------------------- what the configuration shows
-
-void KeyboardDlg::AddDevice(const std::string& name, int value1, int value2, int deviceType, bool flag) {
-  if (CDeviceCtrl* devices = DeviceList()) devices->AddDevice(name, value1, value2, deviceType, flag);
-}
-
-void KeyboardDlg::SetVersionText(const std::string& text) {
-  if (MControl* version = m_pages[0] ? m_pages[0]->GetControl(kIdStatusLeft) : nullptr) {
-    static_cast<MText*>(version)->SetTitle(text);
-  }
-}
-
-void KeyboardDlg::SetNoticeText(const std::string& text) {
-  if (MControl* notice = m_pages[0] ? m_pages[0]->GetControl(kIdStatusLine) : nullptr) {
-    static_cast<MText*>(notice)->SetTitle(text);
-  }
-}
-
-void KeyboardDlg::SetPageTabVisible(int tab, bool visible) {
-  // A device refresh on the worker asks too; the tab bar is the window's.
-  if (std::this_thread::get_id() != m_windowThread) {
-    RunOnWindowThread([this, tab, visible] { SetPageTabVisible(tab, visible); });
-    return;
-  }
-  MTabCtrl* tabs = TabBar();
-  const int index = TabIndexOfId(tab);
-  if (!tabs || index < 0) return;
-  tabs->SetItemVisible(index, visible && (tab == kTabSettings || tab == kTabHome || m_pagesVisible) &&
-                                      FlagsAllow(m_pageFlags, tab));
-  PinSettingsTab();
-}
-
-void KeyboardDlg::SetLightSliderMaxima(int brightnessMax, int speedMax) {
-  MTabLayout* page = m_pages[3];
-  if (!page) return;
-  // A model file without maxima keeps the sliders' four steps.
-  if (auto* brightness = static_cast<MSlider*>(page->GetControl(75)); brightness && brightnessMax > 0) {
-    brightness->SetMaxProgress(brightnessMax);
-  }
-  if (auto* speed = static_cast<MSlider*>(page->GetControl(77)); speed && speedMax > 0) speed->SetMaxProgress(speedMax);
-}
-
-void KeyboardDlg::SetLightLayout(const KeyboardLayout& layout) {
-  auto copy = std::make_shared<const KeyboardLayout>(layout);
-  std::lock_guard<std::mutex> guard(m_positionsLock);
-  m_lightLayout = std::move(copy);
-}
-
-std::shared_ptr<const KeyboardLayout> KeyboardDlg::LightLayout() const {
-  std::lock_guard<std::mutex> guard(m_positionsLock);
-  return m_lightLayout;
-}
-
-LightIndexMap KeyboardDlg::LightPositions() const {
-  const auto layout = LightLayout();
-  return layout ? layout->lightIndexes : LightIndexMap{};
-}
-
-void KeyboardDlg::SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen) {
-  FollowLiveEffect(LiveEffect::kNone);
-  m_musicSource = music ? music : m_visualizer.get();
-  m_screenSource = screen;
-}
-
-KeyboardDlg::LiveEffect KeyboardDlg::WantedLiveEffect() {
-  // Hidden in the tray, nobody sees the picture: the effects rest.
-  if (m_currentTab != kTabLighting || m_hiddenToTray) return LiveEffect::kNone;
-  const int bits = m_lightPage->Controller().CurrentBits();
-  const int type = m_state.deviceType;
-  if (type >= 200 && type < 300) {
-    // These keyboards light themselves to the music: they get its loudness.
-    const bool levels = (bits & kLightMusic) && m_levelMeter && IsDeviceConnected();
-    return levels ? LiveEffect::kMusicLevels : LiveEffect::kNone;
-  }
-  if (type >= 200) return LiveEffect::kNone;
-  if (bits & kLightScreen) return m_screenSource ? LiveEffect::kScreen : LiveEffect::kNone;
-  if (bits & kLightMusic) return m_musicSource ? LiveEffect::kMusicFrames : LiveEffect::kNone;
-  return LiveEffect::kNone;
-}
-
-void KeyboardDlg::FollowLiveEffect(LiveEffect wanted) {
-  if (wanted == m_liveEffect) return;
-  // What the last effect ran stops before the next one starts: both may
-  // capture the same sound.
-  switch (m_liveEffect) {
-    case LiveEffect::kScreen: m_screenSource->SetActive(false); break;
-    case LiveEffect::kMusicFrames: m_musicSource->SetActive(false); break;
-    case LiveEffect::kMusicLevels:
-      m_sendLevels = false;
-      m_levelMeter->SetActive(false);
-      break;
-    case LiveEffect::kNone: break;
-  }
-  m_liveEffect = wanted;
-  m_liveProblem.clear();
-  m_lastLiveKeys.clear();
-  switch (wanted) {
-    case LiveEffect::kScreen: m_screenSource->SetActive(true); break;
-    case LiveEffect::kMusicFrames: m_musicSource->SetActive(true); break;
-    case LiveEffect::kMusicLevels:
-      m_levelPictureShown = false;
-      m_sendLevels = true;
-      m_levelMeter->SetActive(true);
-      break;
-    case LiveEffect::kNone: break;
-  }
-}
-
-bool KeyboardDlg::WantsLiveColours() {
-  FollowLiveEffect(WantedLiveEffect());
-  return m_liveEffect == LiveEffect::kScreen || m_liveEffect == LiveEffect::kMusicFrames;
-}
-
-void KeyboardDlg::StreamLiveColours() {
-  LiveColourSource* source = m_liveEffect == LiveEffect::kScreen        ? m_screenSource
-                             : m_liveEffect == LiveEffect::kMusicFrames ? m_musicSource
-                                                                        : nullptr;
-  if (!source) return;
-  // The layout loaded now, shared rather than copied every frame.
-  const std::shared_ptr<const KeyboardLayout> layout = LightLayout();
-  if (!layout) return;
-  source->BeginFrame(layout->rowCount, layout->colCount);
-  // Without colours to give (no screen to read) the page says why rather
-  // than show dark keys.
-  if (std::string problem = source->Problem(); problem != m_liveProblem) {
-    m_liveProblem = problem;
-    RunOnWindowThread([this, problem = std::move(problem)] { m_lightPage->Controller().ShowLiveProblem(problem); });
-  }
-  if (!m_liveProblem.empty()) return;
-  LiveFrame frame = WalkKeyGrid(*layout, [source](int row, int column) { return source->CellColour(row, column); });
-  if (frame.keys.empty()) return;
-  // The picture shows every frame that differs from the last (a still
-  // screen or silence costs no repaint); the keyboard gets every frame worth
-  // sending, and only on its cable.
-  if (frame.keys != m_lastLiveKeys) {
-    m_lastLiveKeys = frame.keys;
-    RunOnWindowThread([this, keys = frame.keys] { m_lightPage->ShowLiveColours(keys); });
-  }
-  if (frame.lit && m_services.link.GetConnectionMode() == 0) {
-    m_lightSender.StreamColourFrame(frame.keys, layout->lightIndexes);
-  }
-}
-
-void KeyboardDlg::SendMusicLevel(int level) {
-  if (!m_sendLevels) return;
-  if (!m_levelPictureShown.exchange(true)) RunOnWindowThread([this] { m_lightPage->ShowMusicLevel(); });
-  FeatureReportProtocol::SetMusicLevel(m_services.link, m_musicLevels.effect, m_musicLevels.colour,
-                                       m_musicLevels.Scaled(level));
-}
-
-void KeyboardDlg::SendCustomLayout(const LightSetting& row, int layout) {
-  if (m_state.deviceType >= 200) return;
-  OutputReportProtocol::SelectCustomLightLayout(m_services.link, LightCommandOf(row), layout);
-}
-
-void KeyboardDlg::SetFirmwareButtonVisible(bool) {}
-
-void KeyboardDlg::RegisterDeviceNotifications() {
-  m_services.hotplug.Start([this](platform::HotplugMonitor::Event event, const std::string& identity) {
-    const int code = event == platform::HotplugMonitor::Event::kArrival ? kDeviceArrival : kDeviceRemoveComplete;
-    // A macro that plays while a keyboard goes stops at once, with nothing
-    // left held; the worker that plays it would reach the removal only after.
-    if (code == kDeviceRemoveComplete) m_macroPlayer->Stop();
-    RunOnWindowThread([this, code, identity] {
-      // Dialogs about the keyboard that was there make no sense any more.
-      CloseOtherWindows();
-      m_refresh->OnDeviceChange(code, kInterfaceBroadcast, identity);
-    });
-  });
-}
-
-// ---------------------------------------------------------------- what a refresh shows (worker thread)
-
-void KeyboardDlg::ResetDeviceStates() {
-  RunOnWindowThread([this] {
-    if (CDeviceCtrl* devices = DeviceList()) devices->ResetAllState();
-  });
-}
-
-void KeyboardDlg::SetDeviceState(int deviceType, int state) {
-  RunOnWindowThread([this, deviceType, state] {
-    if (CDeviceCtrl* devices = DeviceList()) devices->SetDeviceState(deviceType, state);
-    if (MControl* mode = GetControl(kIdConnectionMode)) mode->SetVisible(state != 0);
-  });
-}
-
-void KeyboardDlg::SetStatusText(int number) {
-  RunOnWindowThread([this, number] {
-    m_statusText = number;
-    if (auto* text = static_cast<MText*>(m_pages[0] ? m_pages[0]->GetControl(kIdHomeText) : nullptr)) {
-      text->SetTitle(DialogText(number));
-    }
-  });
-}
-
-void KeyboardDlg::SelectPageTab(int tab) {
-  RunOnWindowThread([this, tab] {
-    const int index = TabIndexOfId(tab);
-    if (index >= 0) SelectTab(index);
-  });
-}
-
-void KeyboardDlg::SetPagesVisible(bool visible) {
-  RunOnWindowThread([this, visible] {
-    m_pagesVisible = visible;
-    for (int tab : {kTabKeys, kTabMacros, kTabLighting}) SetPageTabVisible(tab, true);
-    if (!visible) {
-      if (MControl* mode = GetControl(kIdConnectionMode)) mode->SetVisible(0);
-    }
-  });
-}
-
-void KeyboardDlg::SetPageFlags(unsigned flags) {
-  RunOnWindowThread([this, flags] {
-    m_pageFlags = flags;
-    for (int tab : {kTabKeys, kTabMacros, kTabLighting}) SetPageTabVisible(tab, true);
-  });
-}
-
-void KeyboardDlg::SetResetButtonVisible(bool) {}
-
-void KeyboardDlg::SetDeviceTitle(int number, const std::string& picture) {
-  RunOnWindowThread([this, number, picture] {
-    if (m_currentTab != kTabHome) return;  // a page's own title stays
-    if (auto* title = static_cast<MText*>(GetControl(kIdPageTitle))) title->SetTitle(number ? DialogText(number) : "");
-    if (auto* icon = static_cast<MPicture*>(GetControl(kIdPageIcon))) {
-      if (!picture.empty()) icon->SetImage(picture, 1);
-      icon->SetVisible(number != 0);
-    }
-  });
 }
 
 // ---------------------------------------------------------------- look-ups

@@ -16,10 +16,12 @@
 #include "MTabLayout.h"
 #include "MText.h"
 #include "lighting/LightSettings.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
+#include "keyboard_model/ModelState.h"
+#include "session/PageInterfaces.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
-#include "main_window/DeviceWorker.h"
+#include "device/WorkerCommand.h"
 #include "main_window/WindowCloser.h"
 #include "storage/DataStore.h"
 
@@ -87,12 +89,12 @@ void LightingController::LoadLightModes() {
   auto* list = m_page ? static_cast<DListBox*>(m_page->GetControl(kIdEffectList)) : nullptr;
   if (!list) return;
   DataStore& store = GetDataStore();
-  EnsureLightSettings(store, m_window.Config().Model());
+  EnsureLightSettings(store, m_session.Model());
   list->DeleteAllItems();
   std::vector<LightSetting> rows;
   store.GetLightSettings(kLightProfile, rows);
   // Through a receiver the keyboard cannot follow the music by itself.
-  const int connection = m_window.State().connectionMode;
+  const int connection = m_session.ConnectionMode();
   for (const LightSetting& row : rows) {
     if (row.config_func == kLightMusic && (connection == 1 || connection == 2)) continue;
     list->AddString(DialogText(std::atoi(row.name.c_str())), static_cast<long>(row.mode), 0);
@@ -110,6 +112,8 @@ void LightingController::ApplyLightMode() {
   if (!GetDataStore().GetLightSetting(kLightProfile, effect, row)) return;
   m_effect = effect;
   m_bits = row.config_func;
+  // The live effects follow what the page shows.
+  m_session.SetEffect(effect, m_bits);
   GetDataStore().SetActiveLightMode(kLightProfile, effect);
   KeyboardCtrl* picture = Picture();
   if (picture) picture->SetKeyboardCtrlMode(KeyboardCtrl::kModePreview);
@@ -193,40 +197,21 @@ void LightingController::OnEffectChosen() {
     return;
   }
   if (m_bits & kLightScreen) return;  // the screen view takes over
-  m_window.Lights().RequestModeSelect();
+  m_session.RequestModeSelect();
   CloseWindowsTitled({"WaitDlg"});
   QueueLightSend(true);
 }
 
 void LightingController::QueueLightSend(bool withWaitDialog) {
-  const std::vector<int> queued = m_window.Worker().QueuedCommands();
-  if (std::find(queued.begin(), queued.end(), kSendLightCommand) != queued.end()) return;
-  m_window.Worker().PushCommand(kSendLightCommand);
-  if (withWaitDialog && m_window.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window);
+  if (!m_session.QueueDeviceCommand(kSendLightCommand)) return;
+  if (withWaitDialog && m_session.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window.Window());
 }
 
 void LightingController::QueuePerKeySend() {
-  const std::vector<int> queued = m_window.Worker().QueuedCommands();
-  if (std::find(queued.begin(), queued.end(), kSendKeyColoursCommand) != queued.end()) return;
+  if (std::ranges::count(m_session.QueuedDeviceCommands(), kSendKeyColoursCommand)) return;
   CloseWindowsTitled({"WaitDlg"});
-  m_window.Worker().PushCommand(kSendKeyColoursCommand);
-  if (m_window.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window);
-}
-
-void LightingController::Resend() {
-  if (m_effect == 0) return;
-  if (m_bits & (kLightMusic | kLightScreen)) return;
-  m_window.Lights().RequestModeSelect();
-  m_window.Worker().PushCommand(kSendLightCommand);
-  // A keyboard that selects an effect and takes its parameters apart gets
-  // the parameters too.
-  if (m_window.Config().Model().deviceType <= 200) m_window.Worker().PushCommand(kSendLightCommand);
-  if (m_bits & kLightPerKey) {
-    const std::vector<int> queued = m_window.Worker().QueuedCommands();
-    if (std::find(queued.begin(), queued.end(), kSendKeyColoursCommand) == queued.end()) {
-      m_window.Worker().PushCommand(kSendKeyColoursCommand);
-    }
-  }
+  m_session.QueueDeviceCommand(kSendKeyColoursCommand);
+  if (m_session.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window.Window());
 }
 
 // ---------------------------------------------------------------- parameters
@@ -245,7 +230,7 @@ void LightingController::OnParameterChanged(UINT id) {
       if (KeyboardCtrl* picture = Picture()) picture->SetLightSpeed(value);
     }
   } else if (id == kIdLeft || id == kIdRight) {
-    row.direction = StoredDirection(m_window.Config().Model().deviceType, id == kIdLeft);
+    row.direction = StoredDirection(m_session.Model().deviceType, id == kIdLeft);
   } else if (const ColourRow* colours = RowOf(id)) {
     row.colorindex = static_cast<int>(id - colours->first);
   } else {
@@ -387,9 +372,10 @@ void LightingController::SelectCustomLayout() {
   auto* chooser = static_cast<MComboBox*>(m_page->GetControl(kIdLayoutChooser));
   if (!chooser) return;
   m_layoutNumber = std::clamp(chooser->GetCurSel(), 0, 2);
+  m_session.SetLayoutNumber(m_layoutNumber);
   LightSetting row;
   if (!LoadRow(row)) return;
-  m_window.SendCustomLayout(row, (m_bits & kLightPerKey) ? m_layoutNumber.load() : 0);
+  m_session.SendCustomLayout(row, (m_bits & kLightPerKey) ? m_layoutNumber.load() : 0);
   KeyboardCtrl* picture = Picture();
   if (!picture) return;
   picture->SetLightModeColor(0, 0);
@@ -404,6 +390,7 @@ void LightingController::SelectFirstLayout() {
     chooser->SetCurSel(0);
   }
   m_layoutNumber = 0;
+  m_session.SetLayoutNumber(0);
 }
 
 // ---------------------------------------------------------------- custom areas

@@ -9,7 +9,8 @@
 #include "storage/Records.h"
 
 class KeyboardCtrl;
-class KeyboardDlg;
+class LightingSession;
+class PageHost;
 class MTabLayout;
 
 // What the lighting page's controls do: the effect list, each effect's
@@ -23,7 +24,8 @@ class LightingController {
   // The label that says why a live effect has no colours to show.
   static constexpr UINT kIdLiveProblem = 1088;
 
-  explicit LightingController(KeyboardDlg& window) : m_window(window), m_music(window) {}
+  LightingController(PageHost& window, LightingSession& session)
+      : m_window(window), m_session(session), m_music(window, session) {}
 
   void Attach(MTabLayout* page) {
     m_page = page;
@@ -38,10 +40,6 @@ class LightingController {
   // A notification of one of the page's controls; 0 when it is not one
   // this page acts on.
   LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
-  // Queues what the keyboard needs to show the stored lighting again (a
-  // keyboard came back).
-  void Resend();
-
   int CurrentEffect() const { return m_effect; }
   int CurrentBits() const { return m_bits; }
   // Says why the live effect shown has no colours; empty hides the message.
@@ -76,7 +74,8 @@ class LightingController {
   KeyboardCtrl* Picture();
   void Show(UINT id, bool visible);
 
-  KeyboardDlg& m_window;
+  PageHost& m_window;
+  LightingSession& m_session;
   MusicController m_music;
   MTabLayout* m_page = nullptr;
   int m_effect = 0;

@@ -17,7 +17,9 @@
 #include "MRender.h"
 #include "MSlider.h"
 #include "MText.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
+#include "keyboard_model/ModelState.h"
+#include "session/PageInterfaces.h"
 #include "main_window/ModelKeyboard.h"
 #include "main_window/PageBuilder.h"
 
@@ -361,14 +363,11 @@ void LightingPage::Reload() {
 }
 
 void LightingPage::LoadModel() {
-  m_shownModel = m_window.Config().Model().deviceType;
+  m_shownModel = m_session.Model().deviceType;
   if (auto* keyboard = Get<KeyboardCtrl>(m_page, kIdKeyboard)) {
-    ShowModelKeyboard(m_window, *keyboard, kLightPage, m_layout);
+    ShowModelKeyboard(m_session, *keyboard, kLightPage, m_layout);
   }
-  m_window.SetLightLayout(m_layout);
   m_controller.LoadLightModes();
-  // A keyboard that came back shows the stored lighting again.
-  if (m_window.IsDeviceConnected()) m_controller.Resend();
 }
 
 // ---------------------------------------------------------------- layout
@@ -377,7 +376,7 @@ void LightingPage::Layout(const CRect& page) {
   if (!m_page) return;
   // The picture's height shapes the page, so the current model's picture is
   // read before anything is placed.
-  if (m_shownModel != m_window.Config().Model().deviceType) LoadModel();
+  if (m_shownModel != m_session.Model().deviceType) LoadModel();
   MTabLayout& p = *m_page;
 
   const CRect area(page.left + kMargin, page.top + kMargin, page.right - kMargin, page.bottom - kMargin);
@@ -492,7 +491,7 @@ void LightingPage::RefreshTexts() {
   RetitleChoices(Get<MComboBox>(m_page, kIdBackground), kBackgrounds);
   RetitleChoices(Get<MComboBox>(m_page, kIdMusicEffect), kMusicEffects);
   if (auto* list = Get<DListBox>(m_page, kIdEffectList)) {
-    const std::vector<LightModeInfo>& effects = m_window.Config().Model().lightModes;
+    const std::vector<LightModeInfo>& effects = m_session.Model().lightModes;
     for (int i = 0; i < list->GetItemCount() && i < static_cast<int>(effects.size()); ++i) {
       list->ModifyItemString(i, DialogText(std::atoi(effects[i].name.c_str())));
     }

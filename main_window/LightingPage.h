@@ -7,6 +7,7 @@
 #include "main_window/LightingController.h"
 #include "main_window/PageHandler.h"
 
+class LightingSession;
 class MTabLayout;
 
 // The lighting page: the model's light effects in a list on the left, the
@@ -23,7 +24,8 @@ class LightingPage : public PageHandler {
   // an id far above every page's range keeps it clear of routed ids.
   static constexpr UINT kIdLayoutLabel = 1087;
 
-  explicit LightingPage(KeyboardDlg& window) : PageHandler(window), m_controller(window) {}
+  LightingPage(PageHost& window, LightingSession& session)
+      : PageHandler(window), m_session(session), m_controller(window, session) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
@@ -49,6 +51,7 @@ class LightingPage : public PageHandler {
   // Shows the current model's keyboard picture and light effects.
   void LoadModel();
 
+  LightingSession& m_session;
   LightingController m_controller;
   MTabLayout* m_page = nullptr;
   KeyboardLayout m_layout;

@@ -13,7 +13,9 @@
 #include "main_window/ControlIds.h"
 #include "main_window/KeyMarks.h"
 #include "main_window/KeyPage.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/ExchangeFiles.h"
+#include "main_window/PageHost.h"
+#include "session/PageInterfaces.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
@@ -180,7 +182,7 @@ void MacroEditor::DeleteSelectedMacro() {
   list->SetCurSel(row - 1);
   if (CRecordList* lines = Lines()) lines->DeleteAllItems();
   m_window.Keys().Keys().RefreshKeyMarks(m_window.Keys().CurrentProfile());
-  m_window.ApplyKeyTable();
+  m_session.ApplyKeyTable();
   if (list->GetItemCount() == 0) EnableEditing(false);
 }
 
@@ -214,8 +216,8 @@ void MacroEditor::OpenMacroMenu() {
     const CRect row = list->GetItemRect(list->GetCurSel());
     at = CPoint(row.left, row.bottom);
   }
-  m_window.ClientToScreen(at);
-  m_window.Prompts().Menu(m_window.GetSafeHwnd(), at, kMsgMacroMenuResult, {{kMenuPaste, DialogText(32)}});
+  m_window.ToScreen(at);
+  m_window.Prompts().Menu(m_window.Hwnd(), at, kMsgMacroMenuResult, {{kMenuPaste, DialogText(32)}});
 }
 
 void MacroEditor::OnMenuResult(UINT entry) {
@@ -238,7 +240,7 @@ void MacroEditor::FinishMacroRename() {
     GetDataStore().RenameMacro(id, name);
     return;
   }
-  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(33), DialogText(refusal), CUIMessageBox::kOk);
+  m_window.Prompts().Message(m_window.Hwnd(), DialogText(33), DialogText(refusal), CUIMessageBox::kOk);
   Macro macro;
   if (GetDataStore().GetMacro(id, macro)) list->ModifyItemString(row, Shown(macro.name));
 }
@@ -271,7 +273,7 @@ void MacroEditor::SavePlayback() {
   macro.delay_type = ChosenDelayType();
   macro.delay_time = ChosenFixedDelay();
   GetDataStore().UpdateMacroPlayback(macro);
-  m_window.ApplyKeyTable();
+  m_session.ApplyKeyTable();
 }
 
 // ---------------------------------------------------------------- lines
@@ -318,7 +320,7 @@ void MacroEditor::SaveMacroRecords() {
     records.push_back(record);
   }
   store.AddMacroRecords(records);
-  m_window.ApplyKeyTable();
+  m_session.ApplyKeyTable();
 }
 
 // ---------------------------------------------------------------- recording
@@ -340,7 +342,7 @@ void MacroEditor::StartRecording() {
   m_recorder.Start(ChosenDelayType(), ChosenFixedDelay());
   m_generation = std::make_shared<int>(*m_generation + 1);
   std::weak_ptr<int> generation = m_generation;
-  const bool started = m_window.Recorder().Start([this, generation](const platform::RecordedKey& key) {
+  const bool started = m_session.Recorder().Start([this, generation](const platform::RecordedKey& key) {
     // The recorder's thread: the lines are the window's.
     m_window.RunOnWindowThread([this, generation, key] {
       if (generation.lock() == m_generation) OnRecordedKey(key);
@@ -348,7 +350,7 @@ void MacroEditor::StartRecording() {
   });
   if (!started) {
     m_recorder.Stop();
-    m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kMacroPageTitle), m_window.Recorder().LastError(),
+    m_window.Prompts().Message(m_window.Hwnd(), DialogText(kMacroPageTitle), m_session.Recorder().LastError(),
                                CUIMessageBox::kOk);
     return;
   }
@@ -362,7 +364,7 @@ void MacroEditor::StartKeyCapture() {
   field->SetEditText("");
   m_generation = std::make_shared<int>(*m_generation + 1);
   std::weak_ptr<int> generation = m_generation;
-  m_capturing = m_window.Recorder().Start([this, generation](const platform::RecordedKey& key) {
+  m_capturing = m_session.Recorder().Start([this, generation](const platform::RecordedKey& key) {
     if (!key.pressed) return;
     m_window.RunOnWindowThread([this, generation, key] {
       if (generation.lock() != m_generation || !m_capturing) return;
@@ -377,13 +379,13 @@ void MacroEditor::StopKeyCapture() {
   if (!m_capturing) return;
   m_capturing = false;
   m_generation = std::make_shared<int>(*m_generation + 1);
-  m_window.Recorder().Stop();
+  m_session.Recorder().Stop();
 }
 
 void MacroEditor::StopRecording() {
   // The keyboards come back first, whatever else happens.
   StopKeyCapture();
-  m_window.Recorder().Stop();
+  m_session.Recorder().Stop();
   if (!m_recorder.IsRecording()) return;
   m_recorder.Stop();
   m_generation = std::make_shared<int>(*m_generation + 1);

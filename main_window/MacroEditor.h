@@ -11,7 +11,8 @@ struct RecordedKey;
 
 class CRecordList;
 class DListBox;
-class KeyboardDlg;
+class KeySession;
+class PageHost;
 class MTabLayout;
 
 // What the macro page's list, line buttons and playback settings do: new,
@@ -23,7 +24,7 @@ class MacroEditor {
  public:
   static constexpr UINT kMenuPaste = 610;
 
-  explicit MacroEditor(KeyboardDlg& window) : m_window(window) {}
+  MacroEditor(PageHost& window, KeySession& session) : m_window(window), m_session(session) {}
   void Attach(MTabLayout* page) { m_page = page; }
 
   void LoadMacroList();
@@ -72,7 +73,8 @@ class MacroEditor {
   DListBox* List();
   CRecordList* Lines();
 
-  KeyboardDlg& m_window;
+  PageHost& m_window;
+  KeySession& m_session;
   MTabLayout* m_page = nullptr;
   int m_copySource = 0;
   MacroRecorder m_recorder;

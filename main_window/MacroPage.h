@@ -3,6 +3,7 @@
 #include "main_window/MacroEditor.h"
 #include "main_window/PageHandler.h"
 
+class KeySession;
 class MTabLayout;
 
 // The macro page: the macro list with its buttons on the left, the selected
@@ -10,7 +11,7 @@ class MTabLayout;
 // event insertion on the right.
 class MacroPage : public PageHandler {
  public:
-  explicit MacroPage(KeyboardDlg& window) : PageHandler(window), m_editor(window) {}
+  MacroPage(PageHost& window, KeySession& session) : PageHandler(window), m_editor(window, session) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;

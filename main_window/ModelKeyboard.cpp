@@ -4,7 +4,8 @@
 
 #include "KeyboardCtrl.h"
 #include "keyboard_model/KeyboardPictureSink.h"
-#include "main_window/KeyboardDlg.h"
+#include "keyboard_model/ModelState.h"
+#include "session/PageInterfaces.h"
 
 namespace {
 
@@ -29,27 +30,20 @@ class ControlPicture : public KeyboardPictureSink {
   KeyboardCtrl& m_control;
 };
 
-const DeviceInfo* FindModel(const Configuration& config, int deviceType) {
-  for (const DeviceInfo& model : config.Models()) {
-    if (model.deviceType == deviceType) return &model;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
-void ShowModelKeyboard(KeyboardDlg& window, KeyboardCtrl& control, uint32_t pageFlag, KeyboardLayout& layout) {
-  const Configuration& config = window.Config();
-  const DeviceInfo* model = FindModel(config, config.Model().deviceType);
+void ShowModelKeyboard(const ModelView& model, KeyboardCtrl& control, uint32_t pageFlag, KeyboardLayout& layout) {
+  // The session read the model file once with the model; the page shows
+  // what it read.
+  layout = *model.Layout();
   ControlPicture sink(control);
-  const KeyboardPicture pictures[] = {{pageFlag, &sink}};
-  const uint32_t flags = config.Model().pageFlags;
-  const bool read = model && LoadKeyboardLayoutFile(config.ModelFilePath(model->layoutName), flags, pictures, layout);
-  if (!read) layout.Clear();
-  // Without a file, or on a page the model does not show, the page must not
-  // go on showing another model's picture and keys.
-  if (!read || !(flags & pageFlag)) {
-    sink.ClearItems();
+  sink.ClearItems();
+  // On a page the model does not show, the page must not go on showing
+  // another model's picture and keys.
+  if (!(model.Model().pageFlags & pageFlag)) {
     sink.SetPicture({}, {}, 0, 0);
+    return;
   }
+  sink.SetPicture(layout.pictureRect, layout.image, layout.width, layout.height);
+  for (const LayoutKey& key : layout.keys) sink.AddKeyItem(key.label, key.description, key.code, key.rect, key.icon);
 }

@@ -8,7 +8,9 @@
 #include "MTabLayout.h"
 #include "lighting/MusicLevelMeter.h"
 #include "lighting/Visualizer.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
+#include "keyboard_model/ModelState.h"
+#include "session/PageInterfaces.h"
 #include "main_window/PageBuilder.h"
 #include "storage/DataStore.h"
 
@@ -31,12 +33,8 @@ constexpr int kStartBrightness = 100;
 
 }  // namespace
 
-int MusicLevelChoice::Scaled(int level) const {
-  return std::min(255, level * sensitivity.load() / kSensitivityScale);
-}
-
 bool MusicController::TakesColourFrames() const {
-  const int type = m_window.State().deviceType;
+  const int type = m_session.Model().deviceType;
   return type < 200 || type >= 300;
 }
 
@@ -72,7 +70,7 @@ void MusicController::SetSliderPosition(UINT id, int position) {
 void MusicController::LoadMusicLayer() {
   DataStore& store = GetDataStore();
   if (store.CountMusicLayers(kMusicProfile) == 0) {
-    const int barEffect = m_window.Config().Model().perKeyColour ? 17 : 1;
+    const int barEffect = m_session.Model().perKeyColour ? 17 : 1;
     const int layer = store.AddMusicLayer(kMusicProfile, DialogText(kLayerNameText) + " 1", barEffect);
     if (layer > 0) store.SelectMusicLayer(kMusicProfile, layer);
   }
@@ -80,7 +78,7 @@ void MusicController::LoadMusicLayer() {
 }
 
 void MusicController::GiveToVisualizer(const MusicLayer& layer) {
-  Visualizer* visualizer = m_window.MusicVisualizer();
+  Visualizer* visualizer = m_session.MusicVisualizer();
   if (!visualizer) return;
   visualizer->SetSettings({layer.fore_amplitude, layer.foremode, layer.backmode, std::clamp(layer.backb_right, 0, 100)});
 }
@@ -110,10 +108,10 @@ void MusicController::Show(bool musicEffect) {
 }
 
 void MusicController::ReadLevelControls() {
-  MusicLevelChoice& choice = m_window.MusicLevels();
+  MusicLevelChoice& choice = m_session.MusicLevels();
   if (const int effect = SelectedData(kIdMusicEffect); effect > 0) choice.effect = effect;
   choice.sensitivity = SliderPosition(kIdSensitivity);
-  if (MusicLevelMeter* meter = m_window.LevelMeter()) {
+  if (MusicLevelMeter* meter = m_session.LevelMeter()) {
     if (const int period = SelectedData(kIdSamplePeriod); period > 0) meter->SetPeriod(period);
   }
 }
@@ -152,7 +150,7 @@ LRESULT MusicController::OnControl(UINT id, UINT code) {
       break;
   }
   if (id < kIdFirstColour || id > kIdLastColour) return 0;
-  m_window.MusicLevels().colour = static_cast<int>(id - kIdFirstColour);
+  m_session.MusicLevels().colour = static_cast<int>(id - kIdFirstColour);
   for (UINT other = kIdFirstColour; other <= kIdLastColour; ++other) {
     if (auto* swatch = static_cast<CColorButton*>(m_page->GetControl(other))) swatch->SetControlCheck(other == id ? 1 : 0);
   }

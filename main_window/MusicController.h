@@ -3,24 +3,12 @@
 #include <atomic>
 
 #include "MTypes.h"
+#include "lighting/MusicLevelChoice.h"
 #include "storage/Records.h"
 
-class KeyboardDlg;
+class LightingSession;
+class PageHost;
 class MTabLayout;
-
-// What keyboards that light themselves to the music are told with each
-// loudness: their effect, the colour and the sensitivity. Kept by the main
-// window for the session; the "Capture" thread reads it.
-struct MusicLevelChoice {
-  static constexpr int kSensitivityScale = 50;  // sensitivity = slider position / 50
-
-  std::atomic<int> effect{1};
-  std::atomic<int> sensitivity{kSensitivityScale};  // slider position
-  std::atomic<int> colour{0};                       // colour number 0–6
-
-  // The loudness (0–127) scaled by the sensitivity, as the keyboard takes it.
-  int Scaled(int level) const;
-};
 
 // The music controls of the lighting page. For keyboards that take colour
 // frames: the bar effect, gain, background effect and its brightness, kept
@@ -29,7 +17,7 @@ struct MusicLevelChoice {
 // colour, kept for the session. Window thread only.
 class MusicController {
  public:
-  explicit MusicController(KeyboardDlg& window) : m_window(window) {}
+  MusicController(PageHost& window, LightingSession& session) : m_window(window), m_session(session) {}
 
   void Attach(MTabLayout* page) { m_page = page; }
 
@@ -52,6 +40,7 @@ class MusicController {
   void SetSliderPosition(UINT id, int position);
   bool TakesColourFrames() const;
 
-  KeyboardDlg& m_window;
+  PageHost& m_window;
+  LightingSession& m_session;
   MTabLayout* m_page = nullptr;
 };

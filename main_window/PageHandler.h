@@ -4,7 +4,7 @@
 
 #include "MTypes.h"
 
-class KeyboardDlg;
+class PageHost;
 class MTabLayout;
 
 // One page of the main window: it creates its controls in the page
@@ -14,7 +14,7 @@ class MTabLayout;
 // changing nothing. Every call comes on the window's thread.
 class PageHandler {
  public:
-  explicit PageHandler(KeyboardDlg& window) : m_window(window) {}
+  explicit PageHandler(PageHost& window) : m_window(window) {}
   virtual ~PageHandler() = default;
   PageHandler(const PageHandler&) = delete;
   PageHandler& operator=(const PageHandler&) = delete;
@@ -34,5 +34,5 @@ class PageHandler {
   virtual void Reload() {}
 
  protected:
-  KeyboardDlg& m_window;
+  PageHost& m_window;
 };

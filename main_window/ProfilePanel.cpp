@@ -7,7 +7,9 @@
 #include "KeyboardCtrl.h"
 #include "app/LanguageText.h"
 #include "main_window/KeyAssigner.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/ExchangeFiles.h"
+#include "main_window/PageHost.h"
+#include "session/PageInterfaces.h"
 #include "main_window/MacroPage.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
@@ -35,7 +37,7 @@ void ProfilePanel::LoadProfileList() {
   m_list->SetCurSel(m_list->FindItemData(listing.current));
   m_keys.SetProfile(listing.current);
   m_keys.RefreshKeyMarks(listing.current);
-  m_window.ApplyKeyTable();
+  m_session.SetProfile(listing.current);
 }
 
 void ProfilePanel::RefreshNames() {
@@ -52,13 +54,13 @@ void ProfilePanel::RefreshNames() {
 void ProfilePanel::MakeCurrent(int id) {
   m_keys.SetProfile(id);
   m_keys.RefreshKeyMarks(id);
-  m_window.ApplyKeyTable();
+  m_session.SetProfile(id);
 }
 
 void ProfilePanel::AddProfileClicked() {
   if (!m_list) return;
   if (m_list->GetItemCount() >= kMaxProfiles) {
-    m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(kBaseWordText), DialogText(295),
+    m_window.Prompts().Message(m_window.Hwnd(), DialogText(kBaseWordText), DialogText(295),
                                CUIMessageBox::kOk);
     return;
   }
@@ -77,7 +79,7 @@ void ProfilePanel::DeleteProfileClicked() {
   if (!m_list) return;
   const int row = m_list->GetCurSel();
   if (m_list->GetItemCount() <= 1 || row < 0) return;
-  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(291), DialogText(290),
+  if (m_window.Prompts().Message(m_window.Hwnd(), DialogText(291), DialogText(290),
                                  CUIMessageBox::kOkCancel) == 2) {
     return;
   }
@@ -116,18 +118,19 @@ void ProfilePanel::OnRenamed(int row) {
     GetDataStore().RenameProfile(id, name);
     return;
   }
-  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(33), DialogText(330), CUIMessageBox::kOk);
+  m_window.Prompts().Message(m_window.Hwnd(), DialogText(33), DialogText(330), CUIMessageBox::kOk);
   std::string stored;
   GetDataStore().GetProfileName(id, stored);
   m_list->ModifyItemString(row, stored);
 }
 
-void ProfilePanel::SwitchTo(int id) {
+void ProfilePanel::ShowProfile(int id) {
   if (!m_list) return;
   const int row = m_list->FindItemData(id);
   if (row < 0) return;
   m_list->SetCurSel(row);
-  ProfileListNotified(kNotifyClicked, 0);
+  m_keys.SetProfile(id);
+  m_keys.RefreshKeyMarks(id);
 }
 
 void ProfilePanel::ExportClicked() {

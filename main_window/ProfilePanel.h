@@ -5,7 +5,8 @@
 class DListBox;
 class KeyAssigner;
 class KeyboardCtrl;
-class KeyboardDlg;
+class KeySession;
+class PageHost;
 
 // The profile list of the key page and its add, delete and rename buttons.
 // Exactly one profile is current: its keys are marked on the picture and
@@ -14,7 +15,8 @@ class ProfilePanel {
  public:
   static constexpr int kMaxProfiles = 200;
 
-  ProfilePanel(KeyboardDlg& window, KeyAssigner& keys) : m_window(window), m_keys(keys) {}
+  ProfilePanel(PageHost& window, KeySession& session, KeyAssigner& keys)
+      : m_window(window), m_session(session), m_keys(keys) {}
 
   void Attach(DListBox* list, KeyboardCtrl* keyboard);
 
@@ -28,9 +30,9 @@ class ProfilePanel {
   void RenameProfileClicked();
   // The list's notifications: a row chosen (2) or renamed (29, lParam = row).
   void ProfileListNotified(UINT code, LPARAM lParam);
-  // Makes profile `id` current as choosing it in the list would; nothing
-  // when the list has no such profile.
-  void SwitchTo(int id);
+  // Shows profile `id` as the current one (the session put it in force);
+  // nothing when the list has no such profile.
+  void ShowProfile(int id);
   // The export and import buttons.
   void ExportClicked();
   void ImportClicked();
@@ -39,7 +41,8 @@ class ProfilePanel {
   void MakeCurrent(int id);
   void OnRenamed(int row);
 
-  KeyboardDlg& m_window;
+  PageHost& m_window;
+  KeySession& m_session;
   KeyAssigner& m_keys;
   DListBox* m_list = nullptr;
   KeyboardCtrl* m_keyboard = nullptr;

@@ -12,7 +12,7 @@
 #include "UpgradeButton.h"
 #include "app/LanguageText.h"
 #include "app/StoredSettings.h"
-#include "main_window/DeviceWorker.h"
+#include "device/WorkerCommand.h"
 #include "main_window/KeyPage.h"
 #include "main_window/LightingPage.h"
 #include "main_window/MessageBox.h"
@@ -21,7 +21,9 @@
 #include "platform/UserEnvironment.h"
 #include "storage/DataStore.h"
 #include "main_window/ModelKeyboard.h"
-#include "main_window/KeyboardDlg.h"
+#include "main_window/PageHost.h"
+#include "keyboard_model/ModelState.h"
+#include "session/PageInterfaces.h"
 #include "main_window/PageBuilder.h"
 
 namespace {
@@ -98,7 +100,7 @@ void SettingsPage::Build(MTabLayout& page) {
 }
 
 std::unique_ptr<AutostartEntry> SettingsPage::Autostart() const {
-  platform::UserEnvironment* environment = m_window.Services().environment;
+  platform::UserEnvironment* environment = m_window.Environment();
   if (!environment) return nullptr;
   return std::make_unique<AutostartEntry>(environment->ConfigHome(), Manager::GetDeviceName(),
                                           environment->ProgramFile());
@@ -110,14 +112,14 @@ void SettingsPage::Reload() {
     autostart->SetCheck(entry && entry->Exists() ? 1 : 0);
   }
   if (auto* keyboard = static_cast<KeyboardCtrl*>(m_page ? m_page->GetControl(kIdKeyboard) : nullptr)) {
-    ShowModelKeyboard(m_window, *keyboard, kPageTab7, m_layout);
-    m_shownModel = m_window.Config().Model().deviceType;
+    ShowModelKeyboard(m_session, *keyboard, kPageTab7, m_layout);
+    m_shownModel = m_session.Model().deviceType;
   }
 }
 
 void SettingsPage::Layout(const CRect& page) {
   if (!m_page) return;
-  if (m_shownModel != m_window.Config().Model().deviceType) Reload();
+  if (m_shownModel != m_session.Model().deviceType) Reload();
   MTabLayout& p = *m_page;
   Place(p, kIdArea, CRect(page.left + 10, page.top + 10, page.right - 10, page.bottom - 10));
   const CRect inner(page.left + 40, page.top + 30, page.right - 40, page.bottom - 20);
@@ -193,7 +195,7 @@ void SettingsPage::AutostartChanged() {
 }
 
 void SettingsPage::ResetKeysClicked() {
-  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(166), DialogText(165), CUIMessageBox::kOkCancel) ==
+  if (m_window.Prompts().Message(m_window.Hwnd(), DialogText(166), DialogText(165), CUIMessageBox::kOkCancel) ==
       2) {
     return;
   }
@@ -201,18 +203,18 @@ void SettingsPage::ResetKeysClicked() {
   GetDataStore().DeleteProfileKeys(profile);
   m_window.Lighting().Controller().SelectFirstLayout();
   m_window.Keys().Keys().RefreshKeyMarks(profile);
-  m_window.ApplyKeyTable();
+  m_session.ApplyKeyTable();
 }
 
 void SettingsPage::RestoreDefaultsClicked() {
-  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(168), DialogText(167), CUIMessageBox::kOkCancel) ==
+  if (m_window.Prompts().Message(m_window.Hwnd(), DialogText(168), DialogText(167), CUIMessageBox::kOkCancel) ==
       2) {
     return;
   }
   WriteSetting("exit_mode", "0");
   // The language a first start would choose: the user's own when the
   // program speaks it, English otherwise.
-  platform::UserEnvironment* environment = m_window.Services().environment;
+  platform::UserEnvironment* environment = m_window.Environment();
   const int system = environment ? environment->UserUiLanguage() : kEnglish;
   const int language = HasLanguageFile(system) ? system : kEnglish;
   WriteLanguageId(language);
@@ -224,11 +226,11 @@ void SettingsPage::RestoreDefaultsClicked() {
   if (auto* box = static_cast<CCheckButton*>(m_page->GetControl(kIdAutostart))) box->SetCheck(0);
   if (const auto entry = Autostart()) entry->Disable();
 
-  if (m_window.Config().Model().deviceType == 0) return;
-  m_window.RecreateModelStore();
-  m_window.Worker().PushCommand(kFactoryResetCommand);
+  if (m_session.Model().deviceType == 0) return;
+  m_session.RecreateModelStore();
+  m_session.FactoryReset();
   CloseWindowsTitled({"WaitDlg"});
-  if (m_window.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window);
+  if (m_session.IsDeviceConnected()) m_window.Prompts().WaitForDevice(m_window.Window());
 }
 
 void SettingsPage::SetUpdateStatus(bool software, int status) {
@@ -257,17 +259,17 @@ void SettingsPage::ShowDownloadProgress(bool software, int percent) {
 
 void SettingsPage::SoftwareUpdateClicked() {
   if (UpdateStatus(true) == 1) {
-    m_window.AskForUpdate(kProgramDownloadCommand);
+    m_session.AskForUpdate(true);
     return;
   }
-  m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(156), DialogText(175), CUIMessageBox::kOk);
+  m_window.Prompts().Message(m_window.Hwnd(), DialogText(156), DialogText(175), CUIMessageBox::kOk);
 }
 
 void SettingsPage::FirmwareUpdateClicked() {
   const int body = UpdateStatus(false) == 1 ? 176 : 177;
-  if (m_window.Prompts().Message(m_window.GetSafeHwnd(), DialogText(157), DialogText(body), CUIMessageBox::kOkCancel) ==
+  if (m_window.Prompts().Message(m_window.Hwnd(), DialogText(157), DialogText(body), CUIMessageBox::kOkCancel) ==
       2) {
     return;
   }
-  m_window.AskForUpdate(kFirmwareDownloadCommand);
+  m_session.AskForUpdate(false);
 }

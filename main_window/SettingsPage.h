@@ -7,13 +7,14 @@
 #include "main_window/PageHandler.h"
 
 class MTabLayout;
+class SettingsSession;
 
 // The settings page: the language, starting with the system, resetting the
 // keys and the model's defaults, the two updates, and a picture of the
 // current model's keyboard.
 class SettingsPage : public PageHandler {
  public:
-  using PageHandler::PageHandler;
+  SettingsPage(PageHost& window, SettingsSession& session) : PageHandler(window), m_session(session) {}
   void Build(MTabLayout& page) override;
   void Layout(const CRect& page) override;
   void RefreshTexts() override;
@@ -38,6 +39,7 @@ class SettingsPage : public PageHandler {
   // user's folders.
   std::unique_ptr<AutostartEntry> Autostart() const;
 
+  SettingsSession& m_session;
   MTabLayout* m_page = nullptr;
   KeyboardLayout m_layout;
   int m_shownModel = 0;  // device type whose picture is shown; 0 none yet

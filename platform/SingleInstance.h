@@ -28,6 +28,12 @@ class SingleInstance {
   // What the first process does when a later one asks it to come to the
   // front. Called on a thread of the implementation's own; until a handler
   // is set, requests are dropped (the window may not exist yet).
+  // When this returns, no handler set before is running or will be called
+  // again: a call already running is waited for, so the owner may destroy
+  // what the old handler touches (SetActivateHandler(nullptr), then go).
+  // The handler may call SetActivateHandler itself (that call does not wait
+  // for the handler's own end), but must never wait for a thread that may
+  // be inside SetActivateHandler: post to it instead.
   virtual void SetActivateHandler(std::function<void()> handler) = 0;
 };
 

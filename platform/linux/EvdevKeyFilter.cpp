@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <libudev.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,27 +52,30 @@ bool EvdevKeyFilter::Open() {
   m_keyboards = m_nextKeyboards;
   const auto fail = [this](const std::string& error) {
     m_nodes.clear();
-    FreeUdev();
+    m_loop.Close();
     SetError(error);
     return false;
   };
   if (std::string problem = UinputAccessProblem(); !problem.empty()) return fail(problem);
 
-  m_udev = udev_new();
-  if (!m_udev) return fail("cannot watch for keyboards: udev is not available");
   // Listening starts before the look at what is present, so that nothing
   // plugged in between is missed.
-  m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-  if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "input", nullptr) < 0 ||
-      udev_monitor_enable_receiving(m_monitor) < 0) {
-    return fail("cannot watch for keyboards: the udev monitor does not start");
+  switch (m_loop.Open("input")) {
+    case UdevEventLoop::Failure::kNone:
+      break;
+    case UdevEventLoop::Failure::kUdev:
+      return fail("cannot watch for keyboards: udev is not available");
+    case UdevEventLoop::Failure::kMonitor:
+      return fail("cannot watch for keyboards: the udev monitor does not start");
+    case UdevEventLoop::Failure::kWakeUp:
+      return fail(std::string("cannot start the key filter: ") + std::strerror(errno));
   }
-  if (udev_enumerate* present = udev_enumerate_new(m_udev)) {
+  if (udev_enumerate* present = udev_enumerate_new(m_loop.Udev())) {
     udev_enumerate_add_match_subsystem(present, "input");
     udev_enumerate_scan_devices(present);
     udev_list_entry* entry;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(present)) {
-      if (udev_device* device = udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry))) {
+      if (udev_device* device = udev_device_new_from_syspath(m_loop.Udev(), udev_list_entry_get_name(entry))) {
         if (IsCatalogued(device)) AddNode(device);
         udev_device_unref(device);
       }
@@ -88,8 +89,6 @@ bool EvdevKeyFilter::Open() {
     if (fd < 0) return fail(DescribeKeyboardNodeError(node->DevNode(), errno));
     close(fd);
   }
-  m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (m_wakeFd < 0) return fail(std::string("cannot start the key filter: ") + std::strerror(errno));
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_open = true;
@@ -117,22 +116,12 @@ void EvdevKeyFilter::Close() {
   }
   m_changed.notify_all();
   if (m_thread.joinable()) {
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t ignored = write(m_wakeFd, &one, sizeof one);
+    m_loop.Wake();
     m_thread.join();
   }
   m_nodes.clear();
   m_nodeTable.clear();
-  FreeUdev();
-}
-
-void EvdevKeyFilter::FreeUdev() {
-  if (m_wakeFd >= 0) close(m_wakeFd);
-  m_wakeFd = -1;
-  if (m_monitor) udev_monitor_unref(m_monitor);
-  m_monitor = nullptr;
-  if (m_udev) udev_unref(m_udev);
-  m_udev = nullptr;
+  m_loop.Close();
 }
 
 bool EvdevKeyFilter::IsOpen() const {
@@ -163,8 +152,7 @@ bool EvdevKeyFilter::Request(uint32_t code, std::span<const uint8_t> input, std:
       if (input.size() != kKeyTableBytes && input.size() != kClearTableBytes) return false;
       m_table = KeyTableCodes(input);
       const uint64_t version = ++m_tableVersion;
-      const uint64_t one = 1;
-      [[maybe_unused]] ssize_t ignored = write(m_wakeFd, &one, sizeof one);
+      m_loop.Wake();
       m_changed.wait(lock, [&] { return m_appliedVersion >= version || m_stopping; });
       return m_appliedVersion >= version;
     }
@@ -210,50 +198,46 @@ void EvdevKeyFilter::Queue(const std::vector<FilterKeyEvent>& events) {
 }
 
 void EvdevKeyFilter::Run() {
-  const int monitorFd = udev_monitor_get_fd(m_monitor);
-  std::vector<pollfd> fds;
-  for (;;) {
-    fds.clear();
-    fds.push_back({m_wakeFd, POLLIN, 0});
-    fds.push_back({monitorFd, POLLIN, 0});
+  UdevEventLoop::Handlers handlers;
+  handlers.fds = [this](std::vector<pollfd>& fds) {
     for (const auto& node : m_nodes) {
       if (!node->Armed()) continue;
       fds.push_back({node->Fd(), POLLIN, 0});
       fds.push_back({node->CloneFd(), POLLIN, 0});
     }
-    if (poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_error = std::string("the key filter stopped: ") + std::strerror(errno);
-        m_stopping = true;
-      }
-      m_changed.notify_all();
-      return;
+  };
+  handlers.woken = [this] {
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      if (m_stopping) return false;
     }
-    if (fds[0].revents) {
-      uint64_t count;
-      [[maybe_unused]] ssize_t ignored = read(m_wakeFd, &count, sizeof count);
-      {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_stopping) return;
-      }
-      ApplyTable();
-    }
-    if (fds[1].revents) HandleUdevEvent();
-    // The node list may have changed above; the descriptors polled are
-    // matched to the nodes that still own them.
-    std::vector<FilterKeyEvent> keys;
-    std::vector<std::string> gone;
-    for (size_t i = 2; i < fds.size(); i += 2) {
-      const auto node = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const auto& n) { return n->Fd() == fds[i].fd; });
-      if (node == m_nodes.end()) continue;
-      if (fds[i + 1].revents & POLLIN) (*node)->ForwardLights();
-      if (fds[i].revents && !(*node)->ReadKeyboard(keys)) gone.push_back((*node)->SysPath());
-    }
-    Queue(keys);
-    for (const std::string& sysPath : gone) RemoveNode(sysPath);
+    ApplyTable();
+    return true;
+  };
+  handlers.ready = [this](std::span<const pollfd> fds) { ReadNodes(fds); };
+  handlers.device = [this](udev_device* device) { HandleUdevEvent(device); };
+  if (m_loop.Run(handlers)) return;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_error = std::string("the key filter stopped: ") + std::strerror(errno);
+    m_stopping = true;
   }
+  m_changed.notify_all();
+}
+
+void EvdevKeyFilter::ReadNodes(std::span<const pollfd> fds) {
+  // Pairs of a node's and its clone's descriptors, as listed before the
+  // wait, each matched to the node that owns it by its descriptor.
+  std::vector<FilterKeyEvent> keys;
+  std::vector<std::string> gone;
+  for (size_t i = 0; i + 1 < fds.size(); i += 2) {
+    const auto node = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const auto& n) { return n->Fd() == fds[i].fd; });
+    if (node == m_nodes.end()) continue;
+    if (fds[i + 1].revents & POLLIN) (*node)->ForwardLights();
+    if (fds[i].revents && !(*node)->ReadKeyboard(keys)) gone.push_back((*node)->SysPath());
+  }
+  Queue(keys);
+  for (const std::string& sysPath : gone) RemoveNode(sysPath);
 }
 
 void EvdevKeyFilter::ApplyTable() {
@@ -276,16 +260,13 @@ void EvdevKeyFilter::ApplyTable() {
   m_changed.notify_all();
 }
 
-void EvdevKeyFilter::HandleUdevEvent() {
-  udev_device* device = udev_monitor_receive_device(m_monitor);
-  if (!device) return;
+void EvdevKeyFilter::HandleUdevEvent(udev_device* device) {
   const char* action = udev_device_get_action(device);
   if (action && std::strcmp(action, "add") == 0 && IsCatalogued(device)) {
     AddNode(device);
   } else if (action && std::strcmp(action, "remove") == 0) {
     RemoveNode(udev_device_get_syspath(device));
   }
-  udev_device_unref(device);
 }
 
 void EvdevKeyFilter::AddNode(udev_device* device) {

@@ -5,16 +5,16 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/InputCodes.h"
 #include "platform/KeyFilterDevice.h"
+#include "platform/linux/UdevEventLoop.h"
 
-struct udev;
 struct udev_device;
-struct udev_monitor;
 
 namespace platform {
 
@@ -68,13 +68,13 @@ class EvdevKeyFilter : public KeyFilterDevice {
   void Run();
   // The thread's side of a table request.
   void ApplyTable();
-  void HandleUdevEvent();
+  void ReadNodes(std::span<const pollfd> fds);
+  void HandleUdevEvent(udev_device* device);
   void AddNode(udev_device* device);
   void RemoveNode(const std::string& sysPath);
   bool IsCatalogued(udev_device* device) const;
   void Queue(const std::vector<FilterKeyEvent>& events);
   void SetError(const std::string& error);
-  void FreeUdev();
 
   const std::vector<InputCode> m_codes;
 
@@ -82,9 +82,7 @@ class EvdevKeyFilter : public KeyFilterDevice {
   DeviceIds m_nextKeyboards;
   DeviceIds m_keyboards;  // while open: the thread's
   std::thread m_thread;
-  udev* m_udev = nullptr;
-  udev_monitor* m_monitor = nullptr;
-  int m_wakeFd = -1;
+  UdevEventLoop m_loop;
   // The thread's own, and Open's and Close's while it does not run.
   std::vector<std::unique_ptr<EvdevKeyboardNode>> m_nodes;
   std::vector<int> m_nodeTable;

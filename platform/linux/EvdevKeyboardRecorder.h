@@ -3,15 +3,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/KeyboardRecorder.h"
+#include "platform/linux/UdevEventLoop.h"
 
-struct udev;
 struct udev_device;
-struct udev_monitor;
 
 namespace platform {
 
@@ -47,7 +47,8 @@ class EvdevKeyboardRecorder : public KeyboardRecorder {
   class Node;
 
   void Run();
-  void HandleUdevEvent();
+  void ReadNodes(std::span<const pollfd> fds);
+  void HandleUdevEvent(udev_device* device);
   // Opens and, when no key is held, grabs a keyboard's node; false (with the
   // reason added to the error) when it cannot be read.
   bool AddNode(udev_device* device);
@@ -57,9 +58,7 @@ class EvdevKeyboardRecorder : public KeyboardRecorder {
   std::mutex m_lifetime;  // Start and Stop
   std::function<void(const RecordedKey&)> m_onKey;
   std::thread m_thread;
-  udev* m_udev = nullptr;
-  udev_monitor* m_monitor = nullptr;
-  int m_wakeFd = -1;
+  UdevEventLoop m_loop;
   // The thread's own, and Start's and Stop's while it does not run.
   std::vector<std::unique_ptr<Node>> m_nodes;
 

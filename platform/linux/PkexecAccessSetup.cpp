@@ -1,11 +1,12 @@
 #include "platform/linux/PkexecAccessSetup.h"
 
-#include <spawn.h>
-#include <cerrno>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include <cerrno>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -15,37 +16,37 @@ namespace {
 constexpr int kNotAuthorised = 126;
 constexpr int kDismissed = 127;
 
+void Answer(const ChildWatch::Ending& ending, const AccessSetup::Done& done) {
+  if (ending.exitStatus == 0) return done(true, {});
+  if (ending.cancelled) return done(false, "the setup was stopped before it ended");
+  if (ending.exitStatus == kNotAuthorised || ending.exitStatus == kDismissed) {
+    return done(false, "the administrator password was not given");
+  }
+  done(false, "the setup helper failed (status " + std::to_string(ending.exitStatus) + ")");
+}
+
 }  // namespace
 
 bool PkexecAccessSetup::Run() {
-  m_error.clear();
-  if (access(m_helper.c_str(), X_OK) != 0) {
-    m_error = "the setup helper " + m_helper + " is missing";
-    return false;
+  std::promise<std::pair<bool, std::string>> answer;
+  auto answered = answer.get_future();
+  RunAsync([&answer](bool ranToEnd, std::string error) { answer.set_value({ranToEnd, std::move(error)}); });
+  auto [ranToEnd, error] = answered.get();
+  m_error = std::move(error);
+  return ranToEnd;
+}
+
+void PkexecAccessSetup::RunAsync(Done done) {
+  if (access(m_helper.c_str(), X_OK) != 0) return done(false, "the setup helper " + m_helper + " is missing");
+  // `done` stays here until the watch took it, for the answer when it could not.
+  auto shared = std::make_shared<Done>(std::move(done));
+  int error = 0;
+  if (m_runs.Start({"pkexec", m_helper}, ChildWatch::Output::kInherited,
+                   [shared](ChildWatch::Ending ending) { Answer(ending, *shared); }, error)) {
+    return;
   }
-  char program[] = "pkexec";
-  std::string helper = m_helper;
-  char* argv[] = {program, helper.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
-    m_error = "pkexec is not installed (package pkexec or policykit-1)";
-    return false;
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      m_error = "the setup helper could not be waited for";
-      return false;
-    }
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == kNotAuthorised || code == kDismissed) {
-    m_error = "the administrator password was not given";
-  } else {
-    m_error = "the setup helper failed (status " + std::to_string(code) + ")";
-  }
-  return false;
+  (*shared)(false, error == ENOENT ? "pkexec is not installed (package pkexec or policykit-1)"
+                                   : std::string("pkexec could not be started (") + std::strerror(error) + ")");
 }
 
 }  // namespace platform

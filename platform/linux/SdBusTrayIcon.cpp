@@ -29,12 +29,16 @@ constexpr char kMenuInterface[] = "com.canonical.dbusmenu";
 constexpr char kWatcherName[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kWatcherInterface[] = "org.kde.StatusNotifierWatcher";
-constexpr char kWatcherArrival[] =
+constexpr char kWatcherOwnerChanges[] =
     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
     "member='NameOwnerChanged',arg0='org.kde.StatusNotifierWatcher'";
 // A watcher that takes longer than this to say whether a host is there is
-// as good as none; the caller (and the thread) wait for it meanwhile.
+// as good as none until it says so again.
 constexpr uint64_t kWatcherTimeoutUsec = 2'000'000;
+
+// RequestName's answer when another connection has the name and we asked
+// not to wait in line for it.
+constexpr uint32_t kNameExists = 3;
 
 // Items of one process are told apart by a number of their own.
 std::atomic<unsigned> g_itemCount{0};
@@ -44,12 +48,6 @@ struct MessageUnref {
   void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
 };
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-
-struct ScopedError {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~ScopedError() { sd_bus_error_free(&error); }
-  std::string Text() const { return error.message ? error.message : error.name ? error.name : "unknown error"; }
-};
 
 std::string Errno(int negative) { return std::strerror(-negative); }
 
@@ -419,11 +417,70 @@ struct SdBusTrayIcon::Callbacks {
   // ------------------------------------------------------------ the watcher
 
   static int WatcherOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    SdBusTrayIcon& self = *Self(userdata);
     const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
     if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0) return 0;
+    self.WatcherChanged(*newOwner != '\0');
     // A watcher that starts (or restarts) knows of no item yet.
-    if (*newOwner && Self(userdata)->m_shown) Self(userdata)->RegisterWithWatcher();
+    if (*newOwner && self.m_shown) self.RegisterWithWatcher();
     return 0;
+  }
+
+  static int WatcherOwned(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    SdBusTrayIcon& self = *Self(userdata);
+    if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
+      self.SetError(std::string("cannot ask the session bus for the tray: ") +
+                    (error->message ? error->message : error->name));
+      return 0;
+    }
+    int owned = 0;
+    if (sd_bus_message_read(reply, "b", &owned) < 0) return 0;
+    // Its arrival, signalled before this answer, may have been heard already.
+    if ((owned != 0) != self.m_watcherPresent) self.WatcherChanged(owned != 0);
+    return 0;
+  }
+
+  static int HostsChanged(sd_bus_message*, void* userdata, sd_bus_error*) {
+    // The watcher may still have another host when one leaves.
+    Self(userdata)->AskForHost();
+    return 0;
+  }
+
+  static int HostAnswered(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    SdBusTrayIcon& self = *Self(userdata);
+    if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
+      // Gone, or silent for too long: as good as none. A watcher that cannot
+      // tell (an older one) is taken at its word that it is there.
+      self.m_hostRegistered = !sd_bus_error_has_names(error, SD_BUS_ERROR_SERVICE_UNKNOWN,
+                                                      SD_BUS_ERROR_NAME_HAS_NO_OWNER, SD_BUS_ERROR_NO_REPLY,
+                                                      SD_BUS_ERROR_TIMEOUT, SD_BUS_ERROR_DISCONNECTED);
+      return 0;
+    }
+    int registered = 0;
+    self.m_hostRegistered = sd_bus_message_read(reply, "v", "b", &registered) >= 0 && registered != 0;
+    return 0;
+  }
+
+  // The bus daemon's answer to a request of ours that nothing waits for.
+  static int Refused(sd_bus_message* reply, const char* what, SdBusTrayIcon& self) {
+    if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
+      self.SetError(std::string(what) + ": " + (error->message ? error->message : error->name));
+    }
+    return 0;
+  }
+
+  static int MatchAdded(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    return Refused(reply, "cannot follow the tray", *Self(userdata));
+  }
+
+  static int NameRequested(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+    SdBusTrayIcon& self = *Self(userdata);
+    uint32_t result = 0;
+    if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "u", &result) >= 0 &&
+        result == kNameExists) {
+      self.SetError("cannot offer the tray icon: " + self.m_name + " belongs to another program");
+    }
+    return Refused(reply, "cannot offer the tray icon under its name", self);
   }
 
   static int Registered(sd_bus_message* reply, void* userdata, sd_bus_error*) {
@@ -476,22 +533,17 @@ bool SdBusTrayIcon::Show(const Image& icon, const std::string& tooltip, const st
       return true;
     }
   }
-  // Removed from a handler, or the bus went away: start again. (A bus
-  // opened by HostPresent alone is kept.)
-  if (m_thread.joinable()) Stop();
+  // A connection HostPresent opened is kept.
+  if (!Start()) return false;
   std::lock_guard lock(m_lock);
-  if (m_wakeFd < 0) {
-    SetError("cannot show the tray icon: no event descriptor to wake its thread");
-    return false;
-  }
   Update(icon, tooltip, menu, std::move(handlers));
-  if (!Connect() || !Export()) {
-    Teardown();
+  if (!Export()) {
+    Unexport();
     return false;
   }
   m_shown = true;
   RegisterWithWatcher();
-  m_thread = std::thread([this] { Run(); });
+  Wake();
   return true;
 }
 
@@ -518,48 +570,12 @@ void SdBusTrayIcon::Remove() {
 }
 
 bool SdBusTrayIcon::HostPresent() {
+  if (!OnTrayThread()) {
+    std::lock_guard control(m_control);
+    if (!Start()) return false;
+  }
   std::lock_guard lock(m_lock);
-  if (!m_shown && !Connect()) return false;
-  if (!m_bus || sd_bus_is_open(m_bus) <= 0) {
-    SetError("no session bus: the connection was lost");
-    return false;
-  }
-  // The calls below may read messages meant for the thread.
-  struct WakeOnReturn {
-    const SdBusTrayIcon& self;
-    ~WakeOnReturn() { self.Wake(); }
-  } wake{*this};
-
-  ScopedError error;
-  sd_bus_message* raw = nullptr;
-  int r = sd_bus_call_method(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             "NameHasOwner", &error.error, &raw, "s", kWatcherName);
-  Message reply(raw);
-  int hasOwner = 0;
-  if (r < 0 || (r = sd_bus_message_read(raw, "b", &hasOwner)) < 0) {
-    SetError("cannot ask the session bus for the tray: " + (error.error.name ? error.Text() : Errno(r)));
-    return false;
-  }
-  if (!hasOwner) return false;
-
-  sd_bus_message* rawCall = nullptr;
-  if (sd_bus_message_new_method_call(m_bus, &rawCall, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
-                                     "Get") < 0) {
-    return true;
-  }
-  Message call(rawCall);
-  if (sd_bus_message_append(rawCall, "ss", kWatcherInterface, "IsStatusNotifierHostRegistered") < 0) return true;
-  ScopedError getError;
-  raw = nullptr;
-  r = sd_bus_call(m_bus, rawCall, kWatcherTimeoutUsec, &getError.error, &raw);
-  reply.reset(raw);
-  if (r < 0) {
-    // Gone in between; any other failure leaves its presence to speak.
-    return !sd_bus_error_has_names(&getError.error, SD_BUS_ERROR_SERVICE_UNKNOWN, SD_BUS_ERROR_NAME_HAS_NO_OWNER);
-  }
-  int registered = 0;
-  if (sd_bus_message_read(raw, "v", "b", &registered) < 0) return true;
-  return registered != 0;
+  return m_watcherPresent && m_hostRegistered;
 }
 
 std::string SdBusTrayIcon::LastError() const {
@@ -572,11 +588,33 @@ std::string SdBusTrayIcon::BusName() const {
   return m_shown && !m_stopping ? m_name : std::string();
 }
 
+bool SdBusTrayIcon::Start() {
+  {
+    std::lock_guard lock(m_lock);
+    if (m_thread.joinable() && !m_stopping && m_bus && sd_bus_is_open(m_bus) > 0) return true;
+  }
+  // Removed from a handler, or the bus went away: start again.
+  if (m_thread.joinable()) Stop();
+  std::lock_guard lock(m_lock);
+  if (m_wakeFd < 0) {
+    SetError("cannot reach the tray: no event descriptor to wake its thread");
+    return false;
+  }
+  if (!Connect() || !Follow()) {
+    Teardown();
+    return false;
+  }
+  m_thread = std::thread([this] { Run(); });
+  return true;
+}
+
 bool SdBusTrayIcon::Connect() {
   if (m_bus && sd_bus_is_open(m_bus) > 0) return true;
   m_bus = sd_bus_flush_close_unref(m_bus);
   sd_bus* bus = nullptr;
   int r;
+  // Starting a connection only begins it: the greeting and the bus's
+  // answer are read on the thread.
   if (m_address.empty()) {
     r = sd_bus_open_user_with_description(&bus, "Clavio tray");
   } else if ((r = sd_bus_new(&bus)) >= 0) {
@@ -591,6 +629,49 @@ bool SdBusTrayIcon::Connect() {
   }
   m_bus = bus;
   return true;
+}
+
+bool SdBusTrayIcon::Follow() {
+  m_watcherPresent = false;
+  m_hostRegistered = false;
+  const auto fail = [&](int r) {
+    SetError("cannot follow the tray: " + Errno(r));
+    return false;
+  };
+  // The bus handles one connection's messages in order: the watches are in
+  // place before the question is answered, so no change between is missed.
+  int r = sd_bus_add_match_async(m_bus, &m_watcherSlot, kWatcherOwnerChanges, Callbacks::WatcherOwnerChanged,
+                                 Callbacks::MatchAdded, this);
+  if (r < 0) return fail(r);
+  const char* hostSignals[2] = {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"};
+  for (int i = 0; i < 2; ++i) {
+    r = sd_bus_match_signal_async(m_bus, &m_hostSlots[i], kWatcherName, kWatcherPath, kWatcherInterface,
+                                  hostSignals[i], Callbacks::HostsChanged, Callbacks::MatchAdded, this);
+    if (r < 0) return fail(r);
+  }
+  r = sd_bus_call_method_async(m_bus, &m_ownerQuerySlot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                               "org.freedesktop.DBus", "NameHasOwner", Callbacks::WatcherOwned, this, "s",
+                               kWatcherName);
+  return r < 0 ? fail(r) : true;
+}
+
+void SdBusTrayIcon::WatcherChanged(bool present) {
+  m_watcherPresent = present;
+  m_hostRegistered = false;
+  m_hostQuerySlot = sd_bus_slot_unref(m_hostQuerySlot);
+  if (present) AskForHost();
+}
+
+void SdBusTrayIcon::AskForHost() {
+  // Only the newest answer counts.
+  m_hostQuerySlot = sd_bus_slot_unref(m_hostQuerySlot);
+  sd_bus_message* raw = nullptr;
+  int r = sd_bus_message_new_method_call(m_bus, &raw, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties",
+                                         "Get");
+  Message call(raw);
+  if (r >= 0) r = sd_bus_message_append(raw, "ss", kWatcherInterface, "IsStatusNotifierHostRegistered");
+  if (r >= 0) r = sd_bus_call_async(m_bus, &m_hostQuerySlot, raw, Callbacks::HostAnswered, this, kWatcherTimeoutUsec);
+  if (r < 0) SetError("cannot ask the tray for its host: " + Errno(r));
 }
 
 bool SdBusTrayIcon::Export() {
@@ -608,14 +689,19 @@ bool SdBusTrayIcon::Export() {
       0) {
     return fail("the menu", r);
   }
-  // Watched before the first registration, so a watcher that comes between
-  // the two is not missed.
-  if ((r = sd_bus_add_match(m_bus, &m_watcherSlot, kWatcherArrival, Callbacks::WatcherOwnerChanged, this)) < 0) {
-    return fail("watching for the tray", r);
+  // The objects are there before the name, for whoever reacts to it; the
+  // bus takes the name before it passes on the registration sent after.
+  if ((r = sd_bus_request_name_async(m_bus, &m_nameSlot, m_name.c_str(), 0, Callbacks::NameRequested, this)) < 0) {
+    return fail(m_name.c_str(), r);
   }
-  // The objects are there before the name, for whoever reacts to it.
-  if ((r = sd_bus_request_name(m_bus, m_name.c_str(), 0)) < 0) return fail(m_name.c_str(), r);
   return true;
+}
+
+void SdBusTrayIcon::Unexport() {
+  m_registerSlot = sd_bus_slot_unref(m_registerSlot);
+  m_nameSlot = sd_bus_slot_unref(m_nameSlot);
+  m_itemSlot = sd_bus_slot_unref(m_itemSlot);
+  m_menuSlot = sd_bus_slot_unref(m_menuSlot);
 }
 
 void SdBusTrayIcon::RegisterWithWatcher() {
@@ -653,15 +739,21 @@ void SdBusTrayIcon::EmitChanged(bool everything) {
 }
 
 void SdBusTrayIcon::Teardown() {
-  m_registerSlot = sd_bus_slot_unref(m_registerSlot);
+  Unexport();
   m_watcherSlot = sd_bus_slot_unref(m_watcherSlot);
-  m_itemSlot = sd_bus_slot_unref(m_itemSlot);
-  m_menuSlot = sd_bus_slot_unref(m_menuSlot);
+  for (sd_bus_slot*& slot : m_hostSlots) slot = sd_bus_slot_unref(slot);
+  m_ownerQuerySlot = sd_bus_slot_unref(m_ownerQuerySlot);
+  m_hostQuerySlot = sd_bus_slot_unref(m_hostQuerySlot);
   // Closing the connection would drop the name too; releasing it first tells
-  // the tray at once, before the connection's end is noticed.
-  if (m_shown && m_bus && sd_bus_is_open(m_bus) > 0) sd_bus_release_name(m_bus, m_name.c_str());
+  // the tray at once, before the connection's end is noticed. The request
+  // goes out with the flush below.
+  if (m_shown && m_bus && sd_bus_is_open(m_bus) > 0) {
+    sd_bus_release_name_async(m_bus, nullptr, m_name.c_str(), nullptr, nullptr);
+  }
   m_bus = sd_bus_flush_close_unref(m_bus);
   m_shown = false;
+  m_watcherPresent = false;
+  m_hostRegistered = false;
   m_name.clear();
   m_handlers = {};
   m_actions.clear();

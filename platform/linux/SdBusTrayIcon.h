@@ -24,6 +24,13 @@ namespace platform {
 // the lock, so a handler may call SetMenu, HostPresent, Show or Remove. Every
 // sd-bus call, from any thread, is made under one lock: sd-bus objects are
 // not thread-safe. The object must not be destroyed from its own handler.
+//
+// The caller's thread (a window's) never waits for the bus: every call made
+// on it is sent without waiting, and answered on the tray's thread. That
+// thread follows the watcher (whether its name has an owner, and whether
+// that owner has a host registered), and HostPresent answers from what it
+// has heard so far. The thread runs from the first Show or HostPresent on,
+// until Remove.
 class SdBusTrayIcon : public TrayIcon {
  public:
   // `busAddress`: a D-Bus address ("unix:path=/run/user/1000/bus"); empty for
@@ -38,6 +45,8 @@ class SdBusTrayIcon : public TrayIcon {
             Handlers handlers) override;
   void SetMenu(const std::vector<MenuEntry>& menu) override;
   void Remove() override;
+  // False until the tray's thread has heard from the bus and the watcher;
+  // a watcher that does not answer counts as none.
   bool HostPresent() override;
   std::string LastError() const override;
 
@@ -55,9 +64,19 @@ class SdBusTrayIcon : public TrayIcon {
     int command = 0;
   };
 
+  // Connects and starts the thread, unless both are there; m_control held.
+  bool Start();
+
   // All of these run with m_lock held.
   bool Connect();
+  // Starts following the watcher and its hosts.
+  bool Follow();
+  void AskForHost();
+  // Forgets what the last watcher said; asks the new one, if any.
+  void WatcherChanged(bool present);
   bool Export();
+  // Drops the objects Export made; the bus stays.
+  void Unexport();
   void RegisterWithWatcher();
   void Update(const Image& icon, const std::string& tooltip, const std::vector<MenuEntry>& menu, Handlers handlers);
   void EmitChanged(bool everything);
@@ -82,17 +101,23 @@ class SdBusTrayIcon : public TrayIcon {
 
   const std::string m_address;
   int m_wakeFd = -1;
-  std::mutex m_control;  // Show and Remove from outside the thread, one at a time
+  std::mutex m_control;  // Show, HostPresent and Remove from outside the thread, one at a time
   std::thread m_thread;  // m_control
 
   mutable std::mutex m_lock;  // the bus and everything below
   sd_bus* m_bus = nullptr;
   sd_bus_slot* m_itemSlot = nullptr;
   sd_bus_slot* m_menuSlot = nullptr;
-  sd_bus_slot* m_watcherSlot = nullptr;   // the watcher's arrival
-  sd_bus_slot* m_registerSlot = nullptr;  // the registration's pending reply
-  bool m_stopping = false;                // Remove has begun; the thread ends at its next look
-  bool m_shown = false;                   // the objects are exported (the bus may since have gone)
+  sd_bus_slot* m_nameSlot = nullptr;        // the name request's pending reply
+  sd_bus_slot* m_watcherSlot = nullptr;     // the watcher's arrival and departure
+  sd_bus_slot* m_hostSlots[2] = {};         // hosts registering and leaving
+  sd_bus_slot* m_ownerQuerySlot = nullptr;  // whether a watcher is there already
+  sd_bus_slot* m_hostQuerySlot = nullptr;   // whether the watcher has a host
+  sd_bus_slot* m_registerSlot = nullptr;    // the registration's pending reply
+  bool m_stopping = false;                  // Remove has begun; the thread ends at its next look
+  bool m_shown = false;                     // the objects are exported (the bus may since have gone)
+  bool m_watcherPresent = false;            // as last heard on this connection
+  bool m_hostRegistered = false;            // as the present watcher last said
   std::string m_name;
   int m_iconWidth = 0;
   int m_iconHeight = 0;

@@ -119,20 +119,11 @@ void SocketSingleInstance::Listen() {
     if (poll(&in, 1, kSendTimeoutMs) > 0) {
       const ssize_t n = read(client, request, sizeof request - 1);
       if (n == static_cast<ssize_t>(sizeof kActivate - 1) && std::memcmp(request, kActivate, n) == 0) {
-        OnActivateRequest();
+        m_handler.Call();
       }
     }
     close(client);
   }
-}
-
-void SocketSingleInstance::OnActivateRequest() {
-  std::function<void()> handler;
-  {
-    std::lock_guard<std::mutex> guard(m_handlerLock);
-    handler = m_handler;
-  }
-  if (handler) handler();
 }
 
 bool SocketSingleInstance::ActivateRunning(const std::string& name) {
@@ -146,9 +137,6 @@ bool SocketSingleInstance::ActivateRunning(const std::string& name) {
   return ok;
 }
 
-void SocketSingleInstance::SetActivateHandler(std::function<void()> handler) {
-  std::lock_guard<std::mutex> guard(m_handlerLock);
-  m_handler = std::move(handler);
-}
+void SocketSingleInstance::SetActivateHandler(std::function<void()> handler) { m_handler.Set(std::move(handler)); }
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/HandlerSlot.h"
 #include "platform/SingleInstance.h"
 
 namespace platform {
@@ -26,7 +26,6 @@ class SocketSingleInstance : public SingleInstance {
  private:
   std::string BasePath(const std::string& name) const;
   void Listen();
-  void OnActivateRequest();
 
   std::string m_runtime;
   int m_lockFd = -1;
@@ -34,8 +33,7 @@ class SocketSingleInstance : public SingleInstance {
   int m_wakeFds[2] = {-1, -1};
   std::string m_socketPath;
   std::thread m_listener;
-  std::mutex m_handlerLock;
-  std::function<void()> m_handler;
+  HandlerSlot m_handler;
 };
 
 }  // namespace platform

@@ -1,10 +1,7 @@
 #include "platform/linux/UdevHotplugMonitor.h"
 
 #include <libudev.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,22 +59,15 @@ HidInterfaceInfo UdevHotplugMonitor::Describe(udev_device* device) {
 
 bool UdevHotplugMonitor::Start(Callback callback) {
   if (m_thread.joinable()) return true;
-  m_udev = udev_new();
-  if (!m_udev) return false;
-  m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-  if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0 ||
-      udev_monitor_enable_receiving(m_monitor) < 0 || pipe(m_wakeFds) != 0) {
-    Stop();
-    return false;
-  }
+  if (m_loop.Open("hidraw") != UdevEventLoop::Failure::kNone) return false;
   // Interfaces present now are described while their parents still exist,
   // so their removal later carries the right identity.
-  if (udev_enumerate* present = udev_enumerate_new(m_udev)) {
+  if (udev_enumerate* present = udev_enumerate_new(m_loop.Udev())) {
     udev_enumerate_add_match_subsystem(present, "hidraw");
     udev_enumerate_scan_devices(present);
     udev_list_entry* entry;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(present)) {
-      if (udev_device* device = udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(entry))) {
+      if (udev_device* device = udev_device_new_from_syspath(m_loop.Udev(), udev_list_entry_get_name(entry))) {
         if (const char* node = udev_device_get_devnode(device)) {
           m_identities[node] = CanonicalInterfaceIdentity(Describe(device));
         }
@@ -87,57 +77,41 @@ bool UdevHotplugMonitor::Start(Callback callback) {
     udev_enumerate_unref(present);
   }
   m_callback = std::move(callback);
-  m_thread = std::thread([this] { Run(); });
+  m_thread = std::thread([this] {
+    // Only Stop wakes the thread; a failed wait ends it as well.
+    UdevEventLoop::Handlers handlers;
+    handlers.device = [this](udev_device* device) { HandleDevice(device); };
+    m_loop.Run(handlers);
+  });
   return true;
 }
 
 void UdevHotplugMonitor::Stop() {
   if (m_thread.joinable()) {
-    const char stop = 1;
-    [[maybe_unused]] ssize_t ignored = write(m_wakeFds[1], &stop, 1);
+    m_loop.Wake();
     m_thread.join();
   }
-  for (int& fd : m_wakeFds) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-  if (m_monitor) udev_monitor_unref(m_monitor);
-  if (m_udev) udev_unref(m_udev);
-  m_monitor = nullptr;
-  m_udev = nullptr;
+  m_loop.Close();
 }
 
-void UdevHotplugMonitor::Run() {
-  const int fd = udev_monitor_get_fd(m_monitor);
-  for (;;) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+void UdevHotplugMonitor::HandleDevice(udev_device* device) {
+  const char* action = udev_device_get_action(device);
+  const char* node = udev_device_get_devnode(device);
+  if (!action || !node) return;
+  if (std::strcmp(action, "add") == 0) {
+    const std::string identity = CanonicalInterfaceIdentity(Describe(device));
+    m_identities[node] = identity;
+    m_callback(Event::kArrival, identity);
+  } else if (std::strcmp(action, "remove") == 0) {
+    auto known = m_identities.find(node);
+    std::string identity;
+    if (known != m_identities.end()) {
+      identity = known->second;
+      m_identities.erase(known);
+    } else {
+      identity = CanonicalInterfaceIdentity(Describe(device));
     }
-    if (fds[1].revents) return;
-    udev_device* device = udev_monitor_receive_device(m_monitor);
-    if (!device) continue;
-    const char* action = udev_device_get_action(device);
-    const char* node = udev_device_get_devnode(device);
-    if (action && node) {
-      if (std::strcmp(action, "add") == 0) {
-        const std::string identity = CanonicalInterfaceIdentity(Describe(device));
-        m_identities[node] = identity;
-        m_callback(Event::kArrival, identity);
-      } else if (std::strcmp(action, "remove") == 0) {
-        auto known = m_identities.find(node);
-        std::string identity;
-        if (known != m_identities.end()) {
-          identity = known->second;
-          m_identities.erase(known);
-        } else {
-          identity = CanonicalInterfaceIdentity(Describe(device));
-        }
-        m_callback(Event::kRemoval, identity);
-      }
-    }
-    udev_device_unref(device);
+    m_callback(Event::kRemoval, identity);
   }
 }
 

@@ -7,10 +7,9 @@
 
 #include "platform/HidBackend.h"
 #include "platform/HotplugMonitor.h"
+#include "platform/linux/UdevEventLoop.h"
 
-struct udev;
 struct udev_device;
-struct udev_monitor;
 
 namespace platform {
 
@@ -29,11 +28,9 @@ class UdevHotplugMonitor : public HotplugMonitor {
   static HidInterfaceInfo Describe(udev_device* device);
 
  private:
-  void Run();
+  void HandleDevice(udev_device* device);
 
-  udev* m_udev = nullptr;
-  udev_monitor* m_monitor = nullptr;
-  int m_wakeFds[2] = {-1, -1};
+  UdevEventLoop m_loop;
   std::thread m_thread;
   Callback m_callback;
   std::map<std::string, std::string> m_identities;  // devnode → identity; monitor thread only

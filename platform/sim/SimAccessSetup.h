@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/AccessSetup.h"
 
@@ -9,22 +12,68 @@ namespace platform::sim {
 
 // Counts its runs and does what the test gives it (for example making the
 // simulated devices reachable).
+//
+// RunAsync runs at once, on the caller's thread. After HoldAnswers(true) it
+// runs only when the test calls Release (from any thread): a consent dialog
+// stays "open" for as long as the test likes. Runs still held when the
+// object goes are answered as stopped.
 class SimAccessSetup : public AccessSetup {
  public:
   explicit SimAccessSetup(std::function<bool()> effect = {}) : m_effect(std::move(effect)) {}
+  ~SimAccessSetup() override {
+    for (Done& done : TakeHeld()) done(false, "the simulated setup was stopped");
+  }
+
   bool Run() override {
     ++m_runs;
+    return Effect();
+  }
+  std::string LastError() const override { return m_error; }
+  void RunAsync(Done done) override {
+    ++m_runs;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      if (m_hold) return m_held.push_back(std::move(done));
+    }
+    Reply(done);
+  }
+  int Runs() const { return m_runs; }
+
+  void HoldAnswers(bool hold) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_hold = hold;
+  }
+  // How many runs wait for Release.
+  size_t Held() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_held.size();
+  }
+  // Runs the effect for every held run, in order, on this thread.
+  void Release() {
+    for (Done& done : TakeHeld()) Reply(done);
+  }
+
+ private:
+  bool Effect() {
     const bool ok = m_effect ? m_effect() : true;
     m_error = ok ? "" : "the simulated setup failed";
     return ok;
   }
-  std::string LastError() const override { return m_error; }
-  int Runs() const { return m_runs; }
+  void Reply(const Done& done) {
+    const bool ok = Effect();
+    done(ok, m_error);
+  }
+  std::vector<Done> TakeHeld() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_held, {});
+  }
 
- private:
   std::function<bool()> m_effect;
   int m_runs = 0;
   std::string m_error;
+  std::mutex m_lock;
+  bool m_hold = false;
+  std::vector<Done> m_held;
 };
 
 }  // namespace platform::sim

@@ -37,10 +37,7 @@ bool SimSingleInstance::ActivateRunning(const std::string& name) {
   return true;
 }
 
-void SimSingleInstance::SetActivateHandler(std::function<void()> handler) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_handler = std::move(handler);
-}
+void SimSingleInstance::SetActivateHandler(std::function<void()> handler) { m_handler.Set(std::move(handler)); }
 
 int SimSingleInstance::ActivationRequests() const {
   std::lock_guard<std::mutex> guard(m_lock);
@@ -48,13 +45,11 @@ int SimSingleInstance::ActivationRequests() const {
 }
 
 void SimSingleInstance::OnActivate() {
-  std::function<void()> handler;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_requests;
-    handler = m_handler;
   }
-  if (handler) handler();
+  m_handler.Call();
 }
 
 }  // namespace platform::sim

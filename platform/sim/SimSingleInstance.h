@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/HandlerSlot.h"
 #include "platform/SingleInstance.h"
 
 namespace platform::sim {
@@ -33,8 +34,8 @@ class SimSingleInstance : public SingleInstance {
   std::shared_ptr<Registry> m_registry;
   std::string m_name;
   mutable std::mutex m_lock;
-  std::function<void()> m_handler;
   int m_requests = 0;
+  HandlerSlot m_handler;
 };
 
 }  // namespace platform::sim

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "app/Configuration.h"
 #include "app/ConfigurationView.h"
 #include "device/DeviceCatalogue.h"
@@ -149,15 +149,15 @@ TEST_F(ConfigurationFixture, TheSoftwareSectionIsReadEvenWithoutModels) {
 
 TEST(ProductName, ComesFromTheSoftwareElementOrStaysAsItWas) {
   TempDir dir;
-  Manager::SetDeviceName("Clavio");
+  SetProductName("Clavio");
   EXPECT_FALSE(ReadProductName(dir.Path())) << "no file";
   dir.Write("config.xml", "<config><software version=\"1\"/></config>");
   EXPECT_FALSE(ReadProductName(dir.Path())) << "no name";
-  EXPECT_EQ(Manager::GetDeviceName(), "Clavio");
+  EXPECT_EQ(ProductName(), "Clavio");
   dir.Write("config.xml", "<config><device.info/><software name=\"Клавио 键盘\"/></config>");
   EXPECT_TRUE(ReadProductName(dir.Path()));
-  EXPECT_EQ(Manager::GetDeviceName(), "Клавио 键盘");
-  Manager::SetDeviceName("Clavio");
+  EXPECT_EQ(ProductName(), "Клавио 键盘");
+  SetProductName("Clavio");
 }
 
 TEST_F(ConfigurationFixture, LoadModelReadsPagesFirmwareAndLightEffects) {

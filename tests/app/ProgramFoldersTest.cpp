@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "MSkinCache.h"
 #include "app/ProgramFolders.h"
 #include "base/Folders.h"
 #include "support/TempDir.h"
@@ -73,14 +72,3 @@ TEST(ProgramFolders, SetupHelperIsBesideTheBuiltProgramAndInLibexecWhenInstalled
   }
 }
 
-TEST(ProgramFolders, AProgramFolderWithASkinIsWhereTheSkinIsRead) {
-  const std::string saved = MSkinCache::GetModuleFolder();
-  const TempDir installed, bare;
-  ASSERT_TRUE(EnsureDirectory(installed.Path() + "/skins/theme1"));
-  SetProgramFolder(installed.Path());
-  EXPECT_EQ(MSkinCache::GetModuleFolder(), installed.Path() + "/");
-  // Tests point the program folder at bare data folders; the skin stays put.
-  SetProgramFolder(bare.Path());
-  EXPECT_EQ(MSkinCache::GetModuleFolder(), installed.Path() + "/");
-  MSkinCache::SetModuleFolder(saved);
-}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "app/LanguageText.h"
 #include "app/ProgramFolders.h"
 #include "app/Startup.h"
@@ -28,7 +28,7 @@ class Startup : public ::testing::Test {
   }
   void TearDown() override {
     SetSettingsStore(nullptr);
-    Manager::SetDeviceName("Clavio");
+    SetProductName("Clavio");
   }
 
   TempDir m_program, m_home;
@@ -47,7 +47,7 @@ TEST_F(Startup, AFirstRunPreparesEverythingThenRunsTheMainWindow) {
 
   EXPECT_EQ(windowRuns, 1);
   EXPECT_EQ(GetProgramFolder(), m_program.Path());
-  EXPECT_EQ(Manager::GetDeviceName(), "Clavio Test");
+  EXPECT_EQ(ProductName(), "Clavio Test");
   EXPECT_EQ(GetLanguageId(), 1033) << "this run speaks the user's language";
   EXPECT_EQ(m_settings.Value("Clavio Test", "LCID"), "1033") << "and so does the next run";
   EXPECT_EQ(GetDataFolder(), m_home.Path() + "/Clavio Test Files/");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "app/StoredSettings.h"
 #include "platform/sim/SimSettingsStore.h"
 
@@ -10,7 +10,7 @@ class StoredSettings : public ::testing::Test {
  protected:
   void SetUp() override { SetSettingsStore(&m_store); }
   void TearDown() override { SetSettingsStore(nullptr); }
-  std::string Product() const { return Manager::GetDeviceName(); }
+  std::string Product() const { return ProductName(); }
 
   platform::sim::SimSettingsStore m_store;
 };
@@ -65,9 +65,9 @@ TEST_F(StoredSettings, EachProductNameHasItsOwnKey) {
   m_store.CreateKey(Product());
   WriteSetting("exit_mode", "1");
   const std::string before = Product();
-  Manager::SetDeviceName("Another Product");
+  SetProductName("Another Product");
   EXPECT_EQ(ReadSetting("exit_mode"), 0);
   EXPECT_TRUE(m_store.HasKey("Another Product"));
-  Manager::SetDeviceName(before);
+  SetProductName(before);
   EXPECT_EQ(ReadSetting("exit_mode"), 1);
 }

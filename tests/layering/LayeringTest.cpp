@@ -19,24 +19,29 @@ namespace fs = std::filesystem;
 namespace {
 
 // Folders in layer order, each with the folders below it that it may include.
-// "app/main.cpp" is the entry point: the one file that chooses the platform
-// implementations. Tests, benchmarks, fuzz targets and tools are not product
+// "program" holds the entry point: the one folder that chooses the platform
+// implementations. The session core sits under every front end and sees no
+// UI library. Tests, benchmarks, fuzz targets and tools are not product
 // code and may include anything.
 const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
-  static const std::set<std::string> kShell = {"base", "platform", "xml", "storage", "device", "keyboard_model",
-                                               "velaui/include"};
+  static const std::set<std::string> kShell = {"base", "platform", "xml", "storage", "device", "keyboard_model"};
   static const std::set<std::string> kFeature = [] {
     std::set<std::string> s = kShell;
     s.insert("app");
     return s;
   }();
-  static const std::set<std::string> kMainWindow = [] {
+  static const std::set<std::string> kSession = [] {
     std::set<std::string> s = kFeature;
     s.insert({"keys", "macros", "lighting", "profiles", "update"});
     return s;
   }();
+  static const std::set<std::string> kFrontEnd = [] {
+    std::set<std::string> s = kSession;
+    s.insert({"session", "velaui/include"});
+    return s;
+  }();
   static const std::set<std::string> kEntry = [] {
-    std::set<std::string> s = kMainWindow;
+    std::set<std::string> s = kFrontEnd;
     s.insert({"main_window", "platform/linux", "platform/sim"});
     return s;
   }();
@@ -55,8 +60,9 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
       {"lighting", kFeature},
       {"profiles", kFeature},
       {"update", kFeature},
-      {"main_window", kMainWindow},
-      {"app/main.cpp", kEntry},
+      {"session", kSession},
+      {"main_window", kFrontEnd},
+      {"program", kEntry},
       {"velaui/include", {}},
       {"velaui/backend", {"base", "velaui/include"}},
       {"velaui/framework", {"base", "velaui/include", "velaui/backend"}},
@@ -68,7 +74,6 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
 // The row of the table a product file belongs to; empty when the file is not
 // product code.
 std::string LayerOf(const std::string& relativePath) {
-  if (relativePath == "app/main.cpp") return relativePath;
   std::string best;
   for (const auto& [folder, allowed] : AllowedIncludes()) {
     (void)allowed;
@@ -105,8 +110,7 @@ std::string Violation(const fs::path& root, const std::string& fromFile, const s
   if (target.empty()) return fromFile + ": \"" + include + "\" names no file of the source tree";
   const std::string to = LayerOf(target);
   if (to.empty()) return fromFile + ": \"" + include + "\" is not product code";
-  const std::string fromFolder = from == "app/main.cpp" ? "app" : from;
-  if (to == fromFolder) return {};
+  if (to == from) return {};
   if (AllowedIncludes().at(from).count(to)) return {};
   return fromFile + " (" + from + ") may not include " + target + " (" + to + ")";
 }
@@ -144,8 +148,14 @@ TEST(Layering, TheTableAllowsDownwardsAndRefusesUpwardsAndSideways) {
       {"platform/linux/HidapiBackend.cpp", "platform/HidBackend.h", true},
       {"platform/linux/HidapiBackend.cpp", "platform/sim/SimKeyboard.h", false},
       {"app/Startup.cpp", "platform/linux/HidapiBackend.h", false},
-      {"app/main.cpp", "platform/linux/HidapiBackend.h", true},
-      {"app/Configuration.cpp", "Manager.h", true},
+      {"program/main.cpp", "platform/linux/HidapiBackend.h", true},
+      {"program/main.cpp", "main_window/KeyboardDlg.h", true},
+      {"app/Configuration.cpp", "Manager.h", false},  // the shell services see no UI library
+      {"session/Session.cpp", "keys/KeyRemapper.h", true},
+      {"session/Session.cpp", "MControl.h", false},
+      {"session/Session.cpp", "main_window/KeyboardDlg.h", false},
+      {"lighting/LiveFrame.cpp", "session/Session.h", false},
+      {"main_window/KeyPage.cpp", "session/PageInterfaces.h", true},
       {"velaui/controls/MEdit.cpp", "backend/WindowSystem.h", false},
       {"velaui/framework/MControl.cpp", "MControl.h", true},
       {"velaui/backend/MDC.cpp", "framework/MCairo.h", false},

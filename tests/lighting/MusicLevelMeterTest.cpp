@@ -69,4 +69,25 @@ TEST(MusicLevelMeter, MeasuresEveryPeriodOnlyWhileActive_AndKeepsOnlyTheOfferedP
   EXPECT_EQ(lastLevel, 0) << "a stopped capture has nothing to measure";
 }
 
+TEST(MusicLevelMeter, AHandlerThatMakesTheMeterInactiveIsIgnored_RatherThanWaitingForItself) {
+  platform::sim::SimLoopback sound;
+  std::atomic<int> measures{0};
+  MusicLevelMeter* meterOfHandler = nullptr;
+  MusicLevelMeter meter(sound, [&](int) {
+    meterOfHandler->SetActive(false);
+    ++measures;
+  });
+  meterOfHandler = &meter;
+  meter.SetActive(true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (measures < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(measures, 2) << "the meter goes on measuring";
+  EXPECT_TRUE(meter.IsActive());
+  EXPECT_TRUE(sound.IsStarted());
+  meter.SetActive(false);
+  EXPECT_FALSE(meter.IsActive());
+}
+
 }  // namespace

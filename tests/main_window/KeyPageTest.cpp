@@ -100,7 +100,7 @@ TEST_F(KeyPageTest, ANewDatabase_ListsThreeProfiles_WithTheFirstCurrentAndNoKeyW
   EXPECT_EQ(Profiles().GetItemText(2), "Profile 3");
   EXPECT_EQ(Profiles().GetCurSel(), 0);
   EXPECT_EQ(Profile(), static_cast<int>(Profiles().GetItemData(0)));
-  EXPECT_TRUE(m_window->IsRemappingAvailable());
+  EXPECT_TRUE(m_session->IsRemappingAvailable());
   EXPECT_TRUE(m_filter.TableCodes().empty());
   EXPECT_FALSE(m_filter.PressKey(kKeyA, true)) << "with no assignment every key passes";
 }
@@ -210,7 +210,7 @@ TEST_F(KeyPageTest, AMacroKey_PlaysItsMacroOnTheVirtualKeyboard) {
   EXPECT_EQ(Key(kKeyA)->tipLine1, DialogText(206));
 
   Tap(kKeyA);
-  m_window->Worker().Step();
+  m_session->Worker().Step();
   EXPECT_EQ(m_device.Inputs(), (std::vector<SimInput>{{SimInput::kKey, kKeyB, true},
                                                        {SimInput::kKey, kKeyB, false},
                                                        {SimInput::kKey, kKeyB, true},
@@ -270,7 +270,7 @@ TEST_F(KeyPageTest, ASwitchProfileKey_MakesItsProfileCurrent) {
   row.macro_type = 11;
   row.macro_value = 7;
   ASSERT_GT(GetDataStore().SaveKeyAssignment(row), 0);
-  m_window->ApplyKeyTable();
+  m_session->ApplyKeyTable();
 
   Tap(kKeyA);
   m_window->Settle();
@@ -352,24 +352,26 @@ class RemappingAccessTest : public MainWindowTest {
 
 TEST_F(RemappingAccessTest, TheSetupIsOffered_AndWhatIsMissingIsSaid) {
   if (IsSkipped()) return;
-  EXPECT_FALSE(m_window->IsRemappingAvailable());
+  EXPECT_FALSE(m_session->IsRemappingAvailable());
   EXPECT_EQ(m_window->Keys().CurrentProfile(), 1) << "the profiles load all the same";
 
   m_prompts.messageAnswer = 2;  // not now
-  m_window->StartRemapping();
+  m_window->OfferRemappingSetup();
   EXPECT_EQ(m_setup.Runs(), 0);
-  EXPECT_FALSE(m_window->IsRemappingAvailable());
+  EXPECT_FALSE(m_session->IsRemappingAvailable());
 
   m_prompts.messageAnswer = 1;  // the setup runs but the access is still missing
-  m_window->StartRemapping();
+  m_window->OfferRemappingSetup();
+  m_window->Settle();
   EXPECT_EQ(m_setup.Runs(), 1);
   ASSERT_EQ(m_prompts.messages.size(), 3u);
   EXPECT_NE(m_prompts.messages[2].message.find(DialogText(1103)), std::string::npos);
   EXPECT_NE(m_prompts.messages[2].message.find("/dev/input/event3"), std::string::npos);
 
   m_filter.SetOpenError("");  // the setup helps this time
-  m_window->StartRemapping();
-  EXPECT_TRUE(m_window->IsRemappingAvailable());
+  m_window->OfferRemappingSetup();
+  m_window->Settle();
+  EXPECT_TRUE(m_session->IsRemappingAvailable());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "app/LanguageText.h"
 #include "keyboard_model/KeyboardLayout.h"
 #include "main_window/ControlIds.h"
-#include "main_window/DeviceWorker.h"
+#include "session/DeviceWorker.h"
 #include "main_window/LightingPage.h"
 #include "tests/main_window/MainWindowFixture.h"
 
@@ -223,20 +223,19 @@ TEST_F(LightingPageInventory, EveryTextFitsItsControlInEachLanguage) {
 
 TEST_F(LightingPageInventory, TheKeyboardAndTheEffectsAreTheCurrentModels) {
   for (int deviceType : {201, 100}) {
-    if (deviceType != m_window->Config().Model().deviceType) {
-      m_window->Config().LoadModel(deviceType);
-      m_window->RunCommand(kReloadPagesCommand);
-      m_window->RunQueuedWork();
+    if (deviceType != m_session->Config().Model().deviceType) {
+      m_session->SwitchModel(deviceType);
+      m_window->Settle();
     }
-    const ModelState& model = m_window->Config().Model();
+    const ModelState& model = m_session->Config().Model();
     ASSERT_EQ(model.deviceType, deviceType);
     const DeviceInfo* info = nullptr;
-    for (const DeviceInfo& d : m_window->Config().Models()) {
+    for (const DeviceInfo& d : m_session->Config().Models()) {
       if (d.deviceType == deviceType) info = &d;
     }
     ASSERT_NE(info, nullptr);
     KeyboardLayout layout;
-    ASSERT_TRUE(LoadKeyboardLayoutFile(m_window->Config().ModelFilePath(info->layoutName), 0, {}, layout));
+    ASSERT_TRUE(LoadKeyboardLayoutFile(m_session->Config().ModelFilePath(info->layoutName), 0, {}, layout));
 
     auto* keyboard = static_cast<KeyboardCtrl*>(Control(72));
     ASSERT_NE(keyboard, nullptr);

@@ -41,14 +41,14 @@ class LightingPageTest : public MainWindowTest {
   void Open(uint16_t product, int deviceType) {
     Plug(product);
     m_window->Settle();
-    if (m_window->State().deviceType != deviceType) {
+    if (m_session->State().deviceType != deviceType) {
       auto* devices = static_cast<CDeviceCtrl*>(
           static_cast<MTabLayout*>(m_window->GetControl(kIdHomePage))->GetControl(kIdDeviceList));
       m_window->SelectTab(0);
       ClickAt(CPoint(devices->GetRect().left + 20, devices->GetRect().top + 25));
       m_window->Settle();
     }
-    ASSERT_EQ(m_window->State().deviceType.load(), deviceType);
+    ASSERT_EQ(m_session->State().deviceType.load(), deviceType);
     m_window->SelectTab(3);
     m_window->Settle();
     m_product = product;
@@ -63,7 +63,7 @@ class LightingPageTest : public MainWindowTest {
   DListBox& Effects() { return Control<DListBox>(71); }
   KeyboardCtrl& Picture() { return Control<KeyboardCtrl>(72); }
   platform::sim::KeyboardFirmware::State Keyboard() { return m_keyboard.GetState(kVendor, m_product); }
-  std::vector<int> Queued() { return m_window->Worker().QueuedCommands(); }
+  std::vector<int> Queued() { return m_session->Worker().QueuedCommands(); }
   LightSetting Row(int mode) {
     LightSetting row;
     EXPECT_TRUE(GetDataStore().GetLightSetting(1, mode, row));
@@ -93,8 +93,8 @@ class LightingPageTest : public MainWindowTest {
 
 TEST_F(LightingPageTest, ANewDatabase_ListsTheModelsEffects_WithItsDefaultActive) {
   Open(kCable201, 201);
-  EXPECT_EQ(Effects().GetItemCount(), static_cast<int>(m_window->Config().Model().lightModes.size()));
-  EXPECT_EQ(Effects().GetItemData(Effects().GetCurSel()), m_window->Config().Model().defaultMode);
+  EXPECT_EQ(Effects().GetItemCount(), static_cast<int>(m_session->Config().Model().lightModes.size()));
+  EXPECT_EQ(Effects().GetItemData(Effects().GetCurSel()), m_session->Config().Model().defaultMode);
   const LightSetting row = Row(1);
   EXPECT_EQ(row.colorful, 1);
   EXPECT_EQ(row.color_value, 0x0000FF);
@@ -132,7 +132,7 @@ TEST_F(LightingPageTest, AnEffectAndItsParameters_ReachAFeatureReportKeyboard) {
 
 TEST_F(LightingPageTest, AnOutputReportKeyboard_GetsTheSelectionFirstAndTheParametersNext) {
   Open(kCable100, 100);
-  ASSERT_TRUE(m_window->IsDeviceConnected());
+  ASSERT_TRUE(m_session->IsDeviceConnected());
   ChooseEffect(4);
   m_window->Settle();
   EXPECT_EQ(Keyboard().selectedMode, 4);
@@ -241,7 +241,7 @@ class OneColour : public LiveColourSource {
 
 TEST_F(LightingPageTest, ALiveEffect_StreamsFramesWorthSending_AndPaintsThePicture) {
   OneColour music(0x000001);  // dark: painted, not sent
-  m_window->SetLiveColourSources(&music, nullptr);
+  m_session->SetLiveColourSources(&music, nullptr);
   Open(kCable100, 100);
   // A keyboard of the other model beside it must not get the frames.
   Plug(kCable201);
@@ -249,17 +249,17 @@ TEST_F(LightingPageTest, ALiveEffect_StreamsFramesWorthSending_AndPaintsThePictu
   m_window->SelectTab(3);
   ChooseEffect(10);  // music
   EXPECT_TRUE(Queued().empty()) << "the music effect sends no settings";
-  ASSERT_TRUE(m_window->WantsLiveColours());
+  ASSERT_TRUE(m_session->WantsLiveColours());
 
-  m_window->StreamLiveColours();
+  m_session->StreamLiveColours();
   m_window->Settle();
   EXPECT_EQ(Keyboard().colourStreamStarts, 0) << "a dark frame is not sent";
   const KEY_INFO* key = Picture().GetKeyItems().front();
   EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0x000001u);
 
   music.m_colour = 0x00FF00;
-  m_window->StreamLiveColours();
-  m_window->StreamLiveColours();
+  m_session->StreamLiveColours();
+  m_session->StreamLiveColours();
   m_window->Settle();
   EXPECT_EQ(Keyboard().colourStreamStarts, 1) << "the stream opens once";
   EXPECT_EQ(Keyboard().colourFramesCompleted, 2);
@@ -269,8 +269,8 @@ TEST_F(LightingPageTest, ALiveEffect_StreamsFramesWorthSending_AndPaintsThePictu
 
   // Another page, or an effect that is not live, stops the stream.
   ChooseEffect(1);
-  EXPECT_FALSE(m_window->WantsLiveColours());
-  m_window->SetLiveColourSources(nullptr, nullptr);
+  EXPECT_FALSE(m_session->WantsLiveColours());
+  m_session->SetLiveColourSources(nullptr, nullptr);
 }
 
 }  // namespace
@@ -288,7 +288,7 @@ TEST_F(LightingPageTest, ClickingAnotherConnectedModel_ShowsItsEffects) {
   const CRect list = devices->GetRect();
   ClickAt(CPoint(list.left + 20, list.top + 75));  // the second row
   m_window->Settle();
-  EXPECT_EQ(m_window->State().deviceType.load(), 100);
+  EXPECT_EQ(m_session->State().deviceType.load(), 100);
   EXPECT_LT(Effects().FindItemData(3), 0) << "this model has no effect 3";
 }
 
@@ -306,7 +306,7 @@ bool StepUntil(KeyboardDlg& window, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    window.Worker().Step();
+    window.GetSession().Worker().Step();
     window.RunQueuedWork();
     std::this_thread::sleep_for(std::chrono::milliseconds(DeviceWorker::kStepMs));
   }
@@ -327,7 +327,7 @@ TEST_F(LightingPageTest, TheMusicEffectOfAFrameKeyboard_KeepsItsOptionsInTheMusi
   EXPECT_EQ(layer.name, "Music 1");
   EXPECT_EQ(layer.foremode, 17);
   EXPECT_EQ(Control<MSlider>(138).GetProgress(), layer.fore_amplitude / 5);
-  Visualizer& visualizer = *m_window->MusicVisualizer();
+  Visualizer& visualizer = *m_session->MusicVisualizer();
   EXPECT_EQ(visualizer.CurrentSettings().barEffect, 17);
 
   MoveSlider(138, 100);
@@ -341,7 +341,7 @@ TEST_F(LightingPageTest, TheMusicEffectOfAFrameKeyboard_KeepsItsOptionsInTheMusi
 
   // Shown, it captures; a tone lights keys on the keyboard and the picture.
   EXPECT_FALSE(m_sound.IsStarted());
-  ASSERT_TRUE(m_window->WantsLiveColours());
+  ASSERT_TRUE(m_session->WantsLiveColours());
   EXPECT_TRUE(visualizer.IsActive());
   EXPECT_TRUE(m_sound.IsStarted());
   const std::vector<float> tone = StereoTone(400, 0.5f, 960);
@@ -352,7 +352,7 @@ TEST_F(LightingPageTest, TheMusicEffectOfAFrameKeyboard_KeepsItsOptionsInTheMusi
 
   // Another page: nothing captures or renders any more.
   m_window->SelectTab(0);
-  EXPECT_FALSE(m_window->WantsLiveColours());
+  EXPECT_FALSE(m_session->WantsLiveColours());
   EXPECT_FALSE(visualizer.IsActive());
   EXPECT_FALSE(m_sound.IsStarted());
 }
@@ -367,10 +367,10 @@ TEST_F(LightingPageTest, TheMusicEffectOfAKeyboardThatLightsItself_SendsTheLoudn
   auto& period = Control<MComboBox>(148);
   period.SetCurSel(1);
   m_window->OnMessage(148, kNotifyClicked, 0, 0);
-  EXPECT_EQ(m_window->LevelMeter()->Period(), 66);
+  EXPECT_EQ(m_session->LevelMeter()->Period(), 66);
 
-  EXPECT_FALSE(m_window->WantsLiveColours()) << "no colour frames for this family";
-  EXPECT_TRUE(m_window->LevelMeter()->IsActive());
+  EXPECT_FALSE(m_session->WantsLiveColours()) << "no colour frames for this family";
+  EXPECT_TRUE(m_session->LevelMeter()->IsActive());
   const std::vector<float> quarter(960, 0.25f);  // loudness 32, sent as 64
   EXPECT_TRUE(StepUntil(*m_window, [&] {
     m_sound.Play(quarter);
@@ -384,8 +384,8 @@ TEST_F(LightingPageTest, TheMusicEffectOfAKeyboardThatLightsItself_SendsTheLoudn
   EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0xFFFF00u);
 
   ChooseEffect(1);
-  m_window->WantsLiveColours();
-  EXPECT_FALSE(m_window->LevelMeter()->IsActive());
+  m_session->WantsLiveColours();
+  EXPECT_FALSE(m_session->LevelMeter()->IsActive());
   EXPECT_FALSE(m_sound.IsStarted());
 }
 
@@ -409,13 +409,13 @@ class SwitchableScreen : public platform::ScreenCapture {
 TEST_F(LightingPageTest, TheScreenEffectWithoutAScreen_SaysWhyInsteadOfShowingDarkKeys) {
   SwitchableScreen screen;
   ScreenColours colours(screen);
-  m_window->SetLiveColourSources(nullptr, &colours);
+  m_session->SetLiveColourSources(nullptr, &colours);
   Open(kCable100, 100);
   ChooseEffect(kScreenEffect);
   const KEY_INFO* key = Picture().GetKeyItems().front();
   const uint32_t before = Picture().GetKeyColor(key->keyValue);
-  ASSERT_TRUE(m_window->WantsLiveColours());
-  m_window->StreamLiveColours();
+  ASSERT_TRUE(m_session->WantsLiveColours());
+  m_session->StreamLiveColours();
   m_window->Settle();
   auto& problem = Control<MText>(LightingController::kIdLiveProblem);
   EXPECT_TRUE(problem.IsVisible());
@@ -424,12 +424,12 @@ TEST_F(LightingPageTest, TheScreenEffectWithoutAScreen_SaysWhyInsteadOfShowingDa
   EXPECT_EQ(Picture().GetKeyColor(key->keyValue), before) << "the picture keeps its keys";
 
   screen.present = true;
-  m_window->StreamLiveColours();
+  m_session->StreamLiveColours();
   m_window->Settle();
   EXPECT_FALSE(problem.IsVisible());
   EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0x0000FFu) << "red screen";
   EXPECT_EQ(Keyboard().colourStreamStarts, 1);
-  m_window->SetLiveColourSources(nullptr, nullptr);
+  m_session->SetLiveColourSources(nullptr, nullptr);
 }
 
 }  // namespace

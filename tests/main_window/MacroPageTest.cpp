@@ -140,7 +140,7 @@ TEST_F(MacroPageTest, DeletingAMacro_TakesTheKeysThatPlayItAlong) {
   row.macro_value = id;
   ASSERT_GT(GetDataStore().SaveKeyAssignment(row), 0);
   m_window->Keys().Keys().RefreshKeyMarks(row.profile);
-  m_window->ApplyKeyTable();
+  m_session->ApplyKeyTable();
   ASSERT_EQ(m_filter.TableCodes(), std::vector<int>{0x04});
 
   Click(218);

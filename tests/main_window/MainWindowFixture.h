@@ -13,6 +13,7 @@
 #include "base/Folders.h"
 #include "device/DeviceLink.h"
 #include "main_window/KeyboardDlg.h"
+#include "session/Session.h"
 #include "main_window/UserPrompts.h"
 #include "platform/sim/SimAccessSetup.h"
 #include "platform/sim/SimClock.h"
@@ -78,14 +79,16 @@ class MainWindowTest : public ::testing::Test {
     SetLanguageId(1033);
     SetSettingsStore(&m_settings);
     m_link.SetBackend(&m_keyboard, &m_clock);
-    MainWindowServices services{m_link,     m_hotplug, m_instance, m_shell, m_filter, m_device,
-                                m_setup,    m_recorder, m_files,   m_clock, false,    &m_prompts};
-    services.sound = &m_sound;
+    SessionServices core{m_link, m_hotplug, m_shell, m_filter, m_device, m_setup, m_recorder, m_clock, false};
+    core.sound = &m_sound;
+    core.updates = m_updates;
+    m_session = std::make_unique<Session>(core);
+    MainWindowServices services{*m_session, m_instance, m_shell, m_files, &m_prompts};
+    services.offerAccessSetup = false;
     m_environment.configHome = m_data.Path() + "/config";
     m_environment.programFile = "/opt/clavio dir/Clavio";
     services.environment = &m_environment;
     services.tray = &m_tray;
-    services.updates = m_updates;
     m_window = std::make_unique<KeyboardDlg>(services);
     if (!m_window->Open()) GTEST_SKIP() << "no video driver";
   }
@@ -95,6 +98,7 @@ class MainWindowTest : public ::testing::Test {
       m_window->DestroyWindow();
       m_window.reset();
     }
+    m_session.reset();
     GetDataStore().CloseStore();
     m_link.SetBackend(nullptr, nullptr);
     SetSettingsStore(nullptr);
@@ -136,5 +140,6 @@ class MainWindowTest : public ::testing::Test {
   UpdateChannel* m_updates = nullptr;  // set before SetUp to look for updates
   ScriptedPrompts m_prompts;
   DeviceLink m_link;
+  std::unique_ptr<Session> m_session;
   std::unique_ptr<KeyboardDlg> m_window;
 };

@@ -47,16 +47,16 @@ TEST_F(MainWindow, TheDeviceListAndPagesFollowPlugUnplugAndReplug) {
   EXPECT_EQ(Devices().GetCurDeviceType(), 201);
   EXPECT_EQ(FeatureTabs(), (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(FirmwareReads(), 1) << "the first reads ran against the keyboard";
-  EXPECT_TRUE(m_window->IsDeviceConnected());
+  EXPECT_TRUE(m_session->IsDeviceConnected());
 
   Unplug(kCable201);
   m_window->Settle();
   EXPECT_EQ(HomeText(), DialogText(61));
   EXPECT_EQ(StateOf(201), 0);
   EXPECT_EQ(FeatureTabs(), (std::vector<int>{0, 0, 0}));
-  m_window->QueueCommand(kFirmwareCheckCommand);
+  m_session->Worker().PushCommand(kFirmwareCheckCommand);
   m_window->Settle();
-  EXPECT_TRUE(m_window->Worker().QueuedCommands().empty()) << "a command for an absent keyboard is dropped";
+  EXPECT_TRUE(m_session->Worker().QueuedCommands().empty()) << "a command for an absent keyboard is dropped";
 
   Plug(kCable201);
   m_window->Settle();
@@ -99,13 +99,14 @@ TEST_F(MainWindow, SelectingTheShownModelQueuesNothingAndAnotherSwitchesToIt) {
   Plug(kCable201);
   m_window->Settle();
   EXPECT_EQ(m_window->OnMessage(kIdDeviceList, 1, 0, 0), 1);
-  EXPECT_TRUE(m_window->Worker().QueuedCommands().empty());
+  EXPECT_TRUE(m_session->Worker().QueuedCommands().empty());
 
   Devices().SetDeviceState(100, CDeviceCtrl::kFlagged);  // the user picks model 100
   EXPECT_EQ(m_window->OnMessage(kIdDeviceList, 1, 0, 0), 1);
-  EXPECT_EQ(m_window->State().deviceType, 100);
-  EXPECT_EQ(m_window->Config().Model().deviceType, 100);
-  EXPECT_EQ(m_window->Worker().QueuedCommands(), std::vector<int>{kReloadPagesCommand});
+  EXPECT_EQ(m_session->State().deviceType, 100);
+  EXPECT_EQ(m_session->Config().Model().deviceType, 100);
+  // The pages show it at once; its stored lighting waits for the worker.
+  EXPECT_EQ(m_session->Worker().QueuedCommands(), (std::vector<int>{kSendLightCommand, kSendLightCommand}));
 }
 
 TEST_F(MainWindow, WindowMessagesAndButtonsDoTheirJobAndNothingElse) {

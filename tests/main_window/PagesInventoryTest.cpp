@@ -112,12 +112,12 @@ TEST_F(PagesInventory, TheKeyboardPicturesShowTheCurrentModelWhole) {
     const char* layoutName;
   } models[] = {{201, "clavio_k7"}, {100, "clavio_k5"}, {201, "clavio_k7"}};
   for (const auto& m : models) {
-    if (m_window->Config().Model().deviceType != m.deviceType) {
-      m_window->Config().LoadModel(m.deviceType);
+    if (m_session->Config().Model().deviceType != m.deviceType) {
+      m_session->SwitchModel(m.deviceType);
       m_window->UISize(CRect(0, 0, KeyboardDlg::kWidth, KeyboardDlg::kHeight));
     }
     KeyboardLayout model;
-    ASSERT_TRUE(LoadKeyboardLayoutFile(m_window->Config().ModelFilePath(m.layoutName), 0, {}, model));
+    ASSERT_TRUE(LoadKeyboardLayoutFile(m_session->Config().ModelFilePath(m.layoutName), 0, {}, model));
     for (UINT page : {kIdKeyPage, kIdSettingsPage}) {
       auto* keyboard = static_cast<KeyboardCtrl*>(Page(page).GetControl(page == kIdKeyPage ? 67 : 252));
       ASSERT_NE(keyboard, nullptr);

@@ -73,7 +73,7 @@ TEST_F(SettingsPageTest, StartWithTheSession_WritesAndRemovesTheAutostartEntry) 
 
   // The next start shows the box ticked, whatever the entry runs.
   box.SetCheck(0);
-  m_window->Worker().PushCommand(kReloadPagesCommand);
+  m_session->Worker().PushCommand(kReloadPagesCommand);
   m_window->Settle();
   EXPECT_EQ(box.GetCheck(), 1);
 
@@ -86,7 +86,7 @@ TEST_F(SettingsPageTest, ResetKeys_AsksFirst_ThenClearsTheProfilesAssignmentsAnd
   OpenPage();
   const int profile = m_window->Keys().CurrentProfile();
   AssignKeyA(profile);
-  m_window->ApplyKeyTable();
+  m_session->ApplyKeyTable();
   ASSERT_EQ(Assignments(profile), 1);
 
   m_prompts.messageAnswer = 2;
@@ -125,10 +125,11 @@ TEST_F(SettingsPageTest, RestoreDefaultsWithAModel_StartsANewDatabaseAndResetsTh
   Click(249);
   EXPECT_EQ(GetLanguageId(), 1033) << "English when the user's own is not offered";
   EXPECT_EQ(Assignments(profile), 0) << "a new database";
-  EXPECT_EQ(m_window->Worker().QueuedCommands(), (std::vector<int>{kReloadPagesCommand, kFactoryResetCommand}));
+  EXPECT_EQ(m_session->Worker().QueuedCommands(), std::vector<int>{kFactoryResetCommand});
   EXPECT_EQ(m_prompts.waits, 1);
   m_window->Settle();
   EXPECT_EQ(m_keyboard.GetState(kVendor, kCable201).factoryResets, 1);
+  EXPECT_TRUE(m_session->Worker().QueuedCommands().empty());
   EXPECT_GT(m_window->Keys().CurrentProfile(), 0) << "the new database has its first profiles";
 }
 

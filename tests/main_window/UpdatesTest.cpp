@@ -45,69 +45,77 @@ class UpdatesTest : public MainWindowTest {
     return std::filesystem::exists(path);
   }
 
+  // Updates run on a thread of their own: the window's work is run until
+  // `done` holds, for at most ten seconds.
+  bool SettleUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (true) {
+      m_window->Settle();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   LocalHttpServer m_server{{{"/version", Body("1.0.4\n")}, {"/k7/version", Body("106")}}};
   UpdateChannel m_channel{m_server.Url("/"), m_server.Url("/k7/")};
 };
 
+// The program is up to date when it starts.
+class UpToDateTest : public UpdatesTest {
+ protected:
+  UpToDateTest() { m_server.Set("/version", Body("1.0.3")); }
+};
+
 TEST_F(UpdatesTest, ANewerVersion_WhosePackageIsMissing_MarksTheButton_AndAClickFetchesStartsAndEnds) {
-  m_window->Settle();
+  ASSERT_TRUE(SettleUntil([&] { return Button(250).GetUpgradeStatus() == 1; })) << "it failed: the button offers it";
   EXPECT_EQ(m_server.Requests("/Keyboard-Software-1.0.4.zip"), 1) << "the check at start tries the update at once";
-  EXPECT_EQ(Button(250).GetUpgradeStatus(), 1) << "it failed: the button offers it";
   EXPECT_TRUE(m_tray.IsShown()) << "the program keeps running";
 
-  // Served slowly, so the window sees the download move.
+  // Served slowly, so the window sees the download move; the window's
+  // thread goes on handling its work meanwhile.
   Route slow = Body(ProgramPackage("Keyboard-Software-1.0.4"));
   slow.byteDelay = std::chrono::milliseconds(2);
   m_server.Set("/Keyboard-Software-1.0.4.zip", slow);
   m_window->SelectTab(4);
   m_window->OnMessage(250, kNotifyClicked, 0, 0);
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    m_window->Worker().Step();
-    done = true;
-  });
   std::vector<std::string> titles;
-  while (!done || m_window->HasQueuedWork()) {
-    m_window->RunQueuedWork();
+  EXPECT_TRUE(SettleUntil([&] {
     if (titles.empty() || titles.back() != Button(250).GetTitle()) titles.push_back(Button(250).GetTitle());
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  worker.join();
-  m_window->RunQueuedWork();
+    return !m_tray.IsShown();
+  })) << "the program did not end";
   EXPECT_TRUE(std::any_of(titles.begin(), titles.end(),
                           [](const std::string& title) { return title.rfind(DialogText(1112) + " ", 0) == 0; }))
       << "the download moved on the button";
   EXPECT_EQ(Button(250).GetTitle(), DialogText(156)) << "and its title came back";
   EXPECT_TRUE(WaitForFile(Started())) << "the unpacked program ran";
   EXPECT_FALSE(std::filesystem::exists(m_data.Path() + "/temp/Keyboard-Software-1.0.4.zip"));
-  EXPECT_FALSE(m_tray.IsShown()) << "and the program ended";
 }
 
-TEST_F(UpdatesTest, APackageThatFailsItsChecksum_IsRefusedAndTheUserIsTold) {
-  m_server.Set("/version", Body("1.0.3"));  // none due at start
-  m_window->Settle();
+TEST_F(UpToDateTest, APackageThatFailsItsChecksum_IsRefusedAndTheUserIsTold) {
+  ASSERT_TRUE(SettleUntil([&] { return m_server.Requests("/version") >= 1; }));
   m_server.Set("/version", Body("1.0.4"));
   m_server.Set("/Keyboard-Software-1.0.4.zip", Body(ProgramPackage("Keyboard-Software-1.0.4")));
   m_server.Set("/Keyboard-Software-1.0.4.zip.sha256", Body(std::string(64, '0') + "  Keyboard-Software-1.0.4.zip\n"));
-  m_window->Worker().PushCommand(kStartupCommand);
-  m_window->Settle();
-  ASSERT_EQ(Button(250).GetUpgradeStatus(), 1);
+  m_session->CheckSoftwareUpdate();
+  ASSERT_TRUE(SettleUntil([&] { return Button(250).GetUpgradeStatus() == 1; }));
   const size_t before = m_prompts.messages.size();
   m_window->SelectTab(4);
   m_window->OnMessage(250, kNotifyClicked, 0, 0);
-  m_window->Settle();
-  ASSERT_EQ(m_prompts.messages.size(), before + 1);
+  ASSERT_TRUE(SettleUntil([&] { return m_prompts.messages.size() == before + 1; }));
   EXPECT_EQ(m_prompts.messages.back().message.rfind(DialogText(1113) + "\n", 0), 0u) << m_prompts.messages.back().message;
   EXPECT_FALSE(std::filesystem::exists(Started()));
   EXPECT_FALSE(std::filesystem::exists(m_data.Path() + "/temp/Keyboard-Software-1.0.4.zip"));
   EXPECT_TRUE(m_tray.IsShown());
 }
 
-TEST_F(UpdatesTest, NewerFirmware_MarksTheFirmwareButtonAndFetchesTheTool_AndTheSoftwareButtonSaysUpToDate) {
-  m_server.Set("/version", Body("1.0.3"));
+TEST_F(UpToDateTest, NewerFirmware_MarksTheFirmwareButtonAndFetchesTheTool_AndTheSoftwareButtonSaysUpToDate) {
   Plug(kCable201);  // firmware 0x105, read back as 105
-  m_window->Settle();
-  EXPECT_EQ(Button(251).GetUpgradeStatus(), 1);
+  // The tool's download ends with the button's own title back.
+  ASSERT_TRUE(SettleUntil([&] {
+    return Button(251).GetUpgradeStatus() == 1 && m_server.Requests("/k7/FirmwareUpdateTool-106.zip") >= 1 &&
+           Button(251).GetTitle() == DialogText(157);
+  }));
   EXPECT_EQ(m_server.Requests("/k7/FirmwareUpdateTool-106.zip"), 1) << "fetched once";
   EXPECT_EQ(Button(250).GetUpgradeStatus(), 0);
   m_window->SelectTab(4);

@@ -1,7 +1,8 @@
 // The tray icon on a D-Bus session bus of the test's own (a dbus-daemon with
 // its socket in a temporary folder), read and clicked the way a desktop's
 // tray does it, with a StatusNotifierWatcher written here standing for the
-// tray; the tooltip's cutting; and the simulated tray.
+// tray (and one that has hung); the tooltip's cutting; and the simulated
+// tray.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,8 +98,8 @@ class Watcher {
   }
   ~Watcher() {
     if (m_thread.joinable()) {
-      const uint64_t one = 1;
-      [[maybe_unused]] ssize_t ignored = write(m_wake, &one, sizeof one);
+      m_stop = true;
+      Wake();
       m_thread.join();
     }
     if (m_wake >= 0) close(m_wake);
@@ -111,17 +113,37 @@ class Watcher {
     const auto items = Items();
     return std::find(items.begin(), items.end(), item) != items.end();
   }
+  // A host starts or ends, and the watcher says so.
+  void SetHost(bool registered) {
+    {
+      std::lock_guard lock(m_busLock);
+      m_hostRegistered = registered;
+      sd_bus_emit_signal(m_bus.get(), kWatcherPath, kWatcherInterface,
+                         registered ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered", "");
+    }
+    Wake();
+  }
 
  private:
+  void Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t ignored = write(m_wake, &one, sizeof one);
+  }
   void Run() {
-    for (;;) {
-      const int r = sd_bus_process(m_bus.get(), nullptr);
-      if (r < 0) return;
-      if (r > 0) continue;
-      pollfd fds[2] = {{sd_bus_get_fd(m_bus.get()), static_cast<short>(sd_bus_get_events(m_bus.get())), 0},
-                       {m_wake, POLLIN, 0}};
+    while (!m_stop) {
+      pollfd fds[2] = {{-1, 0, 0}, {m_wake, POLLIN, 0}};
+      {
+        std::lock_guard lock(m_busLock);
+        const int r = sd_bus_process(m_bus.get(), nullptr);
+        if (r < 0) return;
+        if (r > 0) continue;
+        fds[0] = {sd_bus_get_fd(m_bus.get()), static_cast<short>(sd_bus_get_events(m_bus.get())), 0};
+      }
       poll(fds, 2, -1);
-      if (fds[1].revents) return;
+      if (fds[1].revents) {
+        uint64_t count;
+        [[maybe_unused]] ssize_t ignored = read(m_wake, &count, sizeof count);
+      }
     }
   }
 
@@ -155,17 +177,34 @@ class Watcher {
         SD_BUS_PROPERTY("IsStatusNotifierHostRegistered", "b", Property, 0, 0),
         SD_BUS_PROPERTY("RegisteredStatusNotifierItems", "as", Property, 0, 0),
         SD_BUS_PROPERTY("ProtocolVersion", "i", Property, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_SIGNAL("StatusNotifierHostRegistered", "", 0),
+        SD_BUS_SIGNAL("StatusNotifierHostUnregistered", "", 0),
         SD_BUS_VTABLE_END,
     };
     return vtable;
   }
 
-  const int m_hostRegistered;
+  std::mutex m_busLock;  // the bus, and the host flag its answers read
+  int m_hostRegistered;
   Bus m_bus;
   int m_wake = -1;
+  std::atomic<bool> m_stop{false};
   std::thread m_thread;
   mutable std::mutex m_lock;
   std::vector<std::string> m_items;
+};
+
+// A watcher that has hung: it owns the name and never reads its connection,
+// so every call to it waits until the caller gives up.
+class HangingWatcher {
+ public:
+  explicit HangingWatcher(const std::string& address) : m_bus(Connect(address)) {
+    if (m_bus && sd_bus_request_name(m_bus.get(), kWatcherName, 0) < 0) m_bus.reset();
+  }
+  bool Running() const { return m_bus != nullptr; }
+
+ private:
+  Bus m_bus;
 };
 
 // What the handlers saw, from the tray's thread.
@@ -474,27 +513,54 @@ TEST_F(SdBusTrayIconTest, WatcherStartedAfterShow_GetsTheRegistration) {
   Watcher watcher(m_bus.Address(), true);
   ASSERT_TRUE(watcher.Running());
   EXPECT_TRUE(WaitUntil([&] { return watcher.Has(tray.BusName()); }));
-  EXPECT_TRUE(tray.HostPresent());
+  EXPECT_TRUE(WaitUntil([&] { return tray.HostPresent(); }));
 }
 
-TEST_F(SdBusTrayIconTest, HostPresent_NeedsAWatcherWithAHost) {
-  struct Case {
-    const char* what;
-    bool watcher;
-    bool hostRegistered;
-    bool present;
-  };
-  for (const Case& c : {Case{"no watcher", false, false, false}, Case{"watcher and host", true, true, true},
-                        Case{"watcher without host", true, false, false}}) {
-    SCOPED_TRACE(c.what);
-    std::unique_ptr<Watcher> watcher;
-    if (c.watcher) watcher = std::make_unique<Watcher>(m_bus.Address(), c.hostRegistered);
+TEST_F(SdBusTrayIconTest, HostPresent_FollowsTheWatcherAndItsHost) {
+  // Asked before the icon is shown, the tray follows the bus all the same.
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
     SdBusTrayIcon tray(m_bus.Address());
-    EXPECT_EQ(tray.HostPresent(), c.present) << tray.LastError();
-    // The same once shown, when the bus is the thread's too.
-    ASSERT_TRUE(tray.Show(TwoByOneIcon(), "Clavio", kMenu, {})) << tray.LastError();
-    EXPECT_EQ(tray.HostPresent(), c.present) << tray.LastError();
+    if (shown) {
+      ASSERT_TRUE(tray.Show(TwoByOneIcon(), "Clavio", kMenu, {})) << tray.LastError();
+    }
+    EXPECT_FALSE(tray.HostPresent()) << "no watcher";
+    {
+      Watcher watcher(m_bus.Address(), true);
+      ASSERT_TRUE(watcher.Running());
+      EXPECT_TRUE(WaitUntil([&] { return tray.HostPresent(); })) << "a watcher with a host";
+      // The watcher stays; only what it says of its host changes.
+      watcher.SetHost(false);
+      EXPECT_TRUE(WaitUntil([&] { return !tray.HostPresent(); })) << "the host ended";
+      watcher.SetHost(true);
+      EXPECT_TRUE(WaitUntil([&] { return tray.HostPresent(); })) << "a host again";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !tray.HostPresent(); })) << "the watcher ended";
+    EXPECT_EQ(tray.LastError(), "");
   }
+}
+
+TEST_F(SdBusTrayIconTest, WatcherThatNeverAnswers_HoldsUpNoCallOfTheCaller) {
+  const auto start = std::chrono::steady_clock::now();
+  HangingWatcher watcher(m_bus.Address());
+  ASSERT_TRUE(watcher.Running());
+  SdBusTrayIcon tray(m_bus.Address());
+  const bool shown = tray.Show(TwoByOneIcon(), "Clavio", kMenu, {});
+  tray.SetMenu({{10, "Fenster zeigen"}, {20, "Exit"}});
+  tray.HostPresent();
+  // sd-bus waits 25 s for an answer unless told otherwise.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_TRUE(shown) << tray.LastError();
+
+  // The bus daemon answered the tray's question for the watcher before it
+  // took the item's name, and so before it passes on this call: answered,
+  // it shows the tray's thread has heard the watcher is there, and serves
+  // the bus while the watcher hangs.
+  ASSERT_TRUE(WaitUntil([&] { return NameHasOwner(tray.BusName()); }));
+  const auto [revision, root] = Layout(tray.BusName());
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0].properties.at("label"), "Fenster zeigen");
+  EXPECT_FALSE(tray.HostPresent());
 }
 
 TEST(SdBusTrayIconNoBusTest, NoBusAtTheAddress_ShowFailsWithAReason) {

@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/linux/SocketSingleInstance.h"
 #include "support/TempDir.h"
@@ -107,4 +110,80 @@ TEST(SocketSingleInstance, LongAndHostileProductNamesStayInsideTheRuntimeFolder)
 TEST(SocketSingleInstance, AnUnusableRuntimeFolderStillLetsTheProgramRun) {
   SocketSingleInstance instance("/nonexistent/folder/for/clavio");
   EXPECT_EQ(instance.Acquire("Clavio"), SingleInstance::Claim::kUnavailable);
+}
+
+// The owner clears the handler and then destroys what the handler touches:
+// clearing it must wait for a call already running. The handler is held on
+// a latch that only a late fallback (or the clearing having returned)
+// opens, so the order of the two ends says whether the clearing waited.
+TEST(SocketSingleInstance, ClearingTheHandlerWaitsForACallAlreadyRunning) {
+  TempDir runtime;
+  SocketSingleInstance first(runtime.Path());
+  ASSERT_EQ(first.Acquire("Clavio"), SingleInstance::Claim::kFirst);
+
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+  std::vector<std::string> ends;
+  auto release = [&] {
+    std::lock_guard<std::mutex> guard(lock);
+    released = true;
+    changed.notify_all();
+  };
+  first.SetActivateHandler([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    entered = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return released; });
+    ends.push_back("handler finished");
+  });
+  SocketSingleInstance second(runtime.Path());
+  ASSERT_TRUE(second.ActivateRunning("Clavio"));
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return entered; }));
+  }
+
+  // Opens the latch if the clearing waits as it should; a clearing that
+  // does not wait has returned long before.
+  std::thread fallback([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    if (!changed.wait_for(guard, std::chrono::milliseconds(300), [&] { return released; })) {
+      released = true;
+      changed.notify_all();
+    }
+  });
+  first.SetActivateHandler(nullptr);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    ends.push_back("clearing returned");
+  }
+  release();
+  fallback.join();
+  EXPECT_EQ(ends, (std::vector<std::string>{"handler finished", "clearing returned"}));
+
+  // Requests after the clearing reach nobody.
+  EXPECT_TRUE(second.ActivateRunning("Clavio"));
+}
+
+// A handler may replace or clear itself (a one-shot handler) without
+// waiting for its own end.
+TEST(SocketSingleInstance, AHandlerMayClearItself) {
+  TempDir runtime;
+  ActivationProbe probe;
+  SocketSingleInstance first(runtime.Path());
+  ASSERT_EQ(first.Acquire("Clavio"), SingleInstance::Claim::kFirst);
+  const std::function<void()> count = probe.Handler();
+  first.SetActivateHandler([&] {
+    first.SetActivateHandler(nullptr);
+    count();
+  });
+  SocketSingleInstance second(runtime.Path());
+  EXPECT_TRUE(second.ActivateRunning("Clavio"));
+  EXPECT_TRUE(probe.WaitFor(1));
+
+  first.SetActivateHandler(probe.Handler());
+  EXPECT_TRUE(second.ActivateRunning("Clavio"));
+  EXPECT_TRUE(probe.WaitFor(2)) << "the listener still answers after a handler cleared itself";
 }

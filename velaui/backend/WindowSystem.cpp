@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "FramePacer.h"
 #include "MDC.h"
 #include "base/Utf8.h"
 #include "VirtualKeys.h"
@@ -37,6 +39,7 @@ struct Window {
   bool destroying = false;
   CRect invalid;
   CRect painting;  // the part being painted by the current WM_PAINT
+  FramePacer frames;
   std::unique_ptr<MDC> front;  // what the window shows
 };
 
@@ -392,6 +395,10 @@ void WindowSystem::Validate(HWND hwnd) {
   window->painting.SetRectEmpty();
 }
 
+void WindowSystem::SetFramePeriod(HWND hwnd, UINT periodMs) {
+  if (Window* window = m_impl->Find(hwnd)) window->frames.SetPeriod(periodMs);
+}
+
 bool WindowSystem::Present(HWND hwnd, MDC& dc, const CRect& rect) {
   Window* window = m_impl->Find(hwnd);
   if (!window) return false;
@@ -514,6 +521,8 @@ LRESULT WindowSystem::Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   m_impl->sentDone.wait(guard, [&] { return sent->done; });
   return sent->result;
 }
+
+bool WindowSystem::IsUiThread() const { return m_impl->OnUiThread(); }
 
 void WindowSystem::PostQuit(int exitCode) {
   {
@@ -681,16 +690,18 @@ bool WindowSystem::PeekMessage(MSG& msg) {
       return true;
     }
   }
-  // Nothing queued: paint what is invalid, then run what timers are due.
+  // Nothing queued: paint what is invalid and due, then run what timers are
+  // due.
+  const uint64_t now = SDL_GetTicks64();
   for (auto& [hwnd, window] : impl.windows) {
-    if (window->visible && !window->invalid.IsRectEmpty()) {
+    if (window->visible && !window->invalid.IsRectEmpty() && window->frames.WaitFrom(now) == 0) {
+      window->frames.Painted(now);
       window->painting = window->invalid;
       window->invalid.SetRectEmpty();
       msg = {hwnd, WM_PAINT, 0, 0};
       return true;
     }
   }
-  const uint64_t now = SDL_GetTicks64();
   for (auto& [key, timer] : impl.timers) {
     if (timer.due <= now) {
       // Ticks missed while busy are not made up for.
@@ -708,11 +719,17 @@ bool WindowSystem::GetMessage(MSG& msg) {
     // The paint handler of a WM_PAINT sees the painted part through
     // GetUpdateRect; the window counts as valid again whatever it did.
     if (PeekMessage(msg)) return msg.message != WM_QUIT;
+    // The wait ends at the next due timer or paced paint, or earlier when
+    // a message or an event arrives.
     int wait = -1;
     const uint64_t now = SDL_GetTicks64();
-    for (const auto& [key, timer] : impl.timers) {
-      const int due = timer.due <= now ? 0 : static_cast<int>(timer.due - now);
+    const auto waitUntil = [&](uint64_t ms) {
+      const int due = static_cast<int>(std::min<uint64_t>(ms, INT_MAX));
       wait = wait < 0 ? due : std::min(wait, due);
+    };
+    for (const auto& [key, timer] : impl.timers) waitUntil(timer.due <= now ? 0 : timer.due - now);
+    for (const auto& [hwnd, window] : impl.windows) {
+      if (window->visible && !window->invalid.IsRectEmpty()) waitUntil(window->frames.WaitFrom(now));
     }
     if (!impl.eventsReady) {
       // Without SDL events only posted messages can arrive.

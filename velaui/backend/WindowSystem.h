@@ -36,7 +36,8 @@ struct WindowCreateParams {
 //
 // Messages follow the classic desktop rules the library is written against:
 // posted messages queue up; WM_PAINT is generated for invalid windows when
-// the queue is empty; WM_TIMER when a timer is due and nothing else waits;
+// the queue is empty (for a paced window, no sooner than its next frame);
+// WM_TIMER when a timer is due and nothing else waits;
 // SendMessage runs the procedure at once on the user-interface thread and
 // waits for it from any other thread. Post works from any thread and wakes
 // the loop.
@@ -84,6 +85,12 @@ class WindowSystem : public WindowServices {
   void Invalidate(HWND hwnd, const CRect* rect);
   CRect GetUpdateRect(HWND hwnd) const;
   void Validate(HWND hwnd);
+  // Paces the loop's WM_PAINT for the window: at most one per `periodMs`,
+  // on deadlines that advance by whole periods (FramePacer); invalidations in
+  // between gather into that paint. 0, the default, paints as soon as the
+  // queue is empty. The loop never sleeps for it: messages and input that
+  // arrive before the deadline are handled at once.
+  void SetFramePeriod(HWND hwnd, UINT periodMs);
   // Shows `rect` of `dc` (client coordinates) in the window.
   bool Present(HWND hwnd, MDC& dc, const CRect& rect);
   // What the window shows now, as straight ARGB; 0 outside.
@@ -101,6 +108,8 @@ class WindowSystem : public WindowServices {
 
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether the caller runs on the user-interface thread.
+  bool IsUiThread() const;
   // Waits for the next message; false when it is WM_QUIT.
   bool GetMessage(MSG& msg);
   // The next message if there is one, without waiting.

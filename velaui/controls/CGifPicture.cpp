@@ -21,6 +21,8 @@ int CGifPicture::SetImage(const std::string& fileName, int count) {
   if (!MControlFont::SetImage(fileName, count)) return 0;
   m_frameCount = static_cast<int>(GetImage()->FrameCount());
   if (m_frame >= m_frameCount) m_frame = 0;
+  // A running picture that was still may move now.
+  WakeAnimation();
   return 1;
 }
 
@@ -30,8 +32,11 @@ int CGifPicture::SetRunState(int run, int frame) {
   m_animationFlag = run ? 1 : 0;
   m_ticks = 0;
   RequestRedraw();
+  if (run) WakeAnimation();
   return 1;
 }
+
+bool CGifPicture::IsAnimationRunning() { return m_animationFlag && m_frameCount >= 2; }
 
 int CGifPicture::OnControlTimer() {
   if (!m_animationFlag || !m_visible || m_frameCount < 2) return 0;

@@ -102,12 +102,17 @@ int KeyboardCtrl::AddKeyItem(const std::string& name, const std::string& text, u
   key->rect = rect;
   key->colour = kDefaultKeyColour;
   if (!iconName.empty()) LoadIconStrip(iconName, 1, key->icon, key->iconWidth, key->iconHeight);
-  std::lock_guard<std::recursive_mutex> guard(m_itemLock);
-  key->index = static_cast<int>(m_items.size());
-  m_items.push_back(std::move(key));
-  // The preview data is cut into frames of one byte per key.
-  RecountFrames();
-  return static_cast<int>(m_items.size()) - 1;
+  int index;
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_itemLock);
+    index = key->index = static_cast<int>(m_items.size());
+    m_items.push_back(std::move(key));
+    // The preview data is cut into frames of one byte per key.
+    RecountFrames();
+  }
+  // Data given before the keys makes frames only now.
+  WakeAnimation();
+  return index;
 }
 
 void KeyboardCtrl::ClearItem() {
@@ -237,6 +242,7 @@ void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
     m_mode = mode;
   }
   UpdateControl(1, 0);
+  WakeAnimation();
 }
 
 void KeyboardCtrl::RecountFrames() {
@@ -260,6 +266,7 @@ void KeyboardCtrl::SetLightModeData(const unsigned char* data, int length) {
     RecountFrames();
   }
   UpdateControl(1, 0);
+  WakeAnimation();
 }
 
 void KeyboardCtrl::SetLightSpeed(int speed) {
@@ -290,6 +297,13 @@ int KeyboardCtrl::GetFrameCount() {
 int KeyboardCtrl::GetCurrentFrame() {
   std::lock_guard<std::recursive_mutex> guard(m_itemLock);
   return m_currentFrame;
+}
+
+bool KeyboardCtrl::IsAnimationRunning() {
+  std::lock_guard<std::recursive_mutex> guard(m_itemLock);
+  // The first step hands the hover repaints over to the timer
+  // (RepaintForState), so it is taken even while no preview moves.
+  return !m_animationFlag || (m_mode == kModePreview && m_frameCount > 0);
 }
 
 int KeyboardCtrl::OnControlTimer() {

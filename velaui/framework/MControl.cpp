@@ -95,6 +95,8 @@ void MControl::SetControlEnabled(int enabled) { m_enabled = enabled; }
 
 int MControl::OnControlTimer() { return 0; }
 
+bool MControl::IsAnimationRunning() { return true; }
+
 MDC* MControl::GetControlDropBitmap() { return nullptr; }
 
 int MControl::OnControlMouseMove(UINT, CPoint) { return 0; }
@@ -165,6 +167,8 @@ void MControl::SetVisible(int visible, int repaint) {
   SetControlVisible(visible);
   // A hidden control is still repainted once, to clear where it was.
   if (repaint) UpdateControl(1, 1);
+  // Shown, this control or one below it may animate again.
+  if (visible) WakeAnimation();
 }
 
 int MControl::IsParentVisible() {
@@ -190,8 +194,17 @@ WindowServices& MControl::Services() const {
   return m_manager ? m_manager->Services() : WindowServices::Current();
 }
 
+void MControl::SetRunTimer(int on) {
+  m_runTimer = on;
+  if (on) WakeAnimation();
+}
+
 void MControl::AddMTimer() {
   if (m_manager) m_manager->AddMTimer(this);
+}
+
+void MControl::WakeAnimation() {
+  if (m_manager) m_manager->WakeAnimation();
 }
 
 int MControl::SetCursorEx(const std::string& name) {

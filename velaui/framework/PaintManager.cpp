@@ -1,8 +1,6 @@
 #include "PaintManager.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "ControlFactory.h"
 #include "MImage.h"
@@ -21,9 +19,6 @@ using vela::backend::WindowSystem;
 namespace {
 
 WindowSystem& System() { return WindowSystem::Get(); }
-
-// Every paint ends with this pause: it caps how often a window repaints.
-constexpr int kPaintPauseMs = 15;
 
 // Messages being handled on this thread, across every window, and the
 // controls waiting for the outermost one to end.
@@ -59,6 +54,10 @@ void PaintManager::Init(HWND window, MWindow* owner) {
   m_owner = owner;
   m_timers->SetWindow(window);
   m_animation->SetWindow(window);
+  // Controls that change faster than a screen shows (a light preview, the
+  // music picture, live colour frames) would otherwise repaint the window on
+  // every change.
+  System().SetFramePeriod(window, kFramePeriodMs);
   m_initialised = true;
   // The program may ship its own face for the library font.
   m_fonts.AddModuleFont();
@@ -310,6 +309,18 @@ void PaintManager::AddMTimer(MControl* control) { m_animation->Add(control); }
 
 void PaintManager::DeleteFSTimer(MControl* control) { m_animation->Remove(control); }
 
+void PaintManager::WakeAnimation() {
+  if (!m_window) return;
+  if (System().IsUiThread()) {
+    m_animation->Refresh();
+  } else {
+    // Only the queue is shared with other threads.
+    System().Post(m_window, kAnimationWakeMessage, 0, 0);
+  }
+}
+
+UINT PaintManager::GetMTimerId() const { return m_animation->GetTimerId(); }
+
 void PaintManager::OnTimer(UINT id) {
   if (id == kCaretTimer || m_overlay->OnTimer(id)) return;
   // Looked up first and called outside the table: the tick may set or kill
@@ -391,6 +402,13 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
     case kAnimationTickMessage:
       m_animation->RunTick();
       return 1;
+    case kAnimationWakeMessage:
+      m_animation->Refresh();
+      return 1;
+    case WM_SHOWWINDOW:
+      // A hidden window's controls rest; shown again, they animate again.
+      m_animation->Refresh();
+      return 0;
     case WM_MOUSEMOVE:
       m_input->OnMouseMove(static_cast<UINT>(wParam), point);
       return 1;
@@ -494,6 +512,5 @@ bool PaintManager::OnPaint() {
     m_overlay->Draw(frame);
   }
   System().Present(m_window, frame, paintRect);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kPaintPauseMs));
   return true;
 }

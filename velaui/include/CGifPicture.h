@@ -19,6 +19,8 @@ class CGifPicture : public MControlFont {
   int SetImage(const std::string& fileName, int count) override;
   using MControlFont::SetImage;
   int OnControlTimer() override;
+  // While started, with two frames or more.
+  bool IsAnimationRunning() override;
   int OnControlMouseMove(UINT flags, CPoint point) override;
 
   // Starts or stops the animation at `frame` (a frame outside the picture

@@ -84,6 +84,8 @@ class KeyboardCtrl : public MPanel {
   int OnControlRButtonDown(UINT flags, CPoint point) override;
   int OnControlRButtonUp(UINT flags, CPoint point) override;
   int OnControlTimer() override;
+  // While the preview has frames to step (and for the first step).
+  bool IsAnimationRunning() override;
   void SetControlRect(CRect rect) override;
   void SetControlVisible(int visible) override;
 

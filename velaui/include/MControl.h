@@ -78,6 +78,13 @@ class MControl : public MObject {
   virtual void SetControlWndVisible(int visible);
   virtual void SetControlEnabled(int enabled);
   virtual int OnControlTimer();
+  // Whether a tick of the shared animation timer would step anything now
+  // (the control runs its timer and is shown; those are asked apart). The
+  // timer ticks only while a listed control says yes, and a control that
+  // starts to animate calls WakeAnimation. The default says yes: a control
+  // that joined the timer without saying when it rests is stepped as long
+  // as it runs its timer.
+  virtual bool IsAnimationRunning();
   virtual MDC* GetControlDropBitmap();
   virtual int OnControlMouseMove(UINT flags, CPoint point);
   // Whether a drag held on this control (or on the child it was pressed on)
@@ -137,10 +144,13 @@ class MControl : public MObject {
     m_hotKey = key;
     m_hotKeyModifiers = modifiers;
   }
-  void SetRunTimer(int on) { m_runTimer = on; }
+  void SetRunTimer(int on);
   int IsRunTimer() const { return m_runTimer; }
   // Joins the window's shared animation timer.
   void AddMTimer();
+  // Tells the window's animation timer that this control may have started
+  // to animate.
+  void WakeAnimation();
   // "arrow", "wait", "cross", "sizewe", "sizens", "hand", "help"; 0 for any
   // other name (the cursor stays).
   int SetCursorEx(const std::string& name);

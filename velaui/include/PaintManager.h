@@ -38,7 +38,12 @@ enum enumBackMode { kBackNatural = 0, kBackFrame = 1 };
 // Threads: everything runs on the user-interface thread. The shared
 // animation timer ticks on a thread of its own, which only posts the tick to
 // the window; the animated controls then step on the window's thread, so no
-// control state is ever touched by two threads.
+// control state is ever touched by two threads. It ticks only while a
+// control animates (see WakeAnimation).
+//
+// Painting: the loop paints the window at most once per kFramePeriodMs,
+// gathering the invalidations in between, without ever sleeping on the
+// window's thread. OnPaint itself paints at once, whenever it is called.
 //
 // Window timer ids: the ids below (kMessageHoldTimer … kCaretTimer) belong
 // to the window itself; a control timer never gets one of them, nor 0, nor
@@ -140,6 +145,12 @@ class PaintManager {
   void KillMTimer();
   void AddMTimer(MControl* control);
   void DeleteFSTimer(MControl* control);
+  // Something may have started to animate (a control shown, started, given
+  // frames): the animation timer ticks again if a listed control animates.
+  // From any thread; off the window's thread the check is posted to it.
+  void WakeAnimation();
+  // The id of the animation timer while it ticks; 0 while nothing animates.
+  UINT GetMTimerId() const;
 
   // --- Tooltip and overlay.
   void SetTooltip(const std::string& text, CRect rect);
@@ -180,9 +191,15 @@ class PaintManager {
   static constexpr UINT kCaretTimer = 6553;
   // The animation timer's tick, handed from its thread to the window's.
   static constexpr UINT kAnimationTickMessage = 0x7F00;
+  // WakeAnimation called on another thread, handed to the window's.
+  static constexpr UINT kAnimationWakeMessage = 0x7F01;
+  // The loop paints the window at most once per this period, on deadlines
+  // whole periods apart: about the refresh period of a screen.
+  static constexpr UINT kFramePeriodMs = 16;
 
   // Paints the update rectangle now (what WM_PAINT does); public for the
-  // screenshot tool. Returns false when there was nothing to paint.
+  // screenshot tool. Returns false when there was nothing to paint. Never
+  // waits: the loop's frame period paces the window's paints.
   bool OnPaint();
   // The last painted frame (the whole client area), for screenshots.
   MDC* GetLastFrame() const { return m_lastFrame.get(); }

@@ -1,4 +1,4 @@
-#include "main_window/DeviceWorker.h"
+#include "session/DeviceWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 namespace {
 
-// Records what the worker asks of the window as readable lines.
+// Records what the worker asks of the session as readable lines.
 class RecordingHost : public DeviceWorkerHost {
  public:
   bool IsDeviceConnected() override { return Record("connected?"), connected; }
   bool IsAnyInterfaceOpen() override { return interfaceOpen; }
-  void SetWindowEnabled(bool enabled) override { Record(enabled ? "enable" : "disable"); }
-  void CloseWaitDialog() override { Record("close wait"); }
+  void DeviceCommandBusy(bool busy, int) override { Record(busy ? "disable" : "enable"); }
+  void DeviceCommandDropped(int command) override { Record("dropped " + std::to_string(command)); }
   void RunCommand(int command) override {
     Record("run " + std::to_string(command));
     // A device arrival connects, a removal disconnects, as the link would.
@@ -76,18 +76,18 @@ TEST(DeviceWorker, EachStepRunsOneCommandThenOneMacro) {
   } cases[] = {
       {"a device command runs with the window disabled", true, false, {kReloadPagesCommand}, {},
        {"connected?", "disable", "run 5", "enable"}},
-      {"light, colours and reset close their wait dialog", true, false, {kSendLightCommand}, {},
-       {"connected?", "disable", "run 7", "close wait", "enable"}},
+      {"light, colours and reset too", true, false, {kSendLightCommand}, {},
+       {"connected?", "disable", "run 7", "enable"}},
       {"a link command runs even without a keyboard", false, false, {kFirstRefreshCommand}, {7},
        {"run 1", "connected?"}},
       {"without a keyboard a device command is dropped", false, false, {kFirmwareCheckCommand}, {7},
-       {"connected?"}},
-      {"a dropped command still closes its wait dialog", false, false, {kFactoryResetCommand}, {},
-       {"connected?", "close wait"}},
+       {"connected?", "dropped 13"}},
+      {"a dropped command is told, so its wait dialog closes", false, false, {kFactoryResetCommand}, {},
+       {"connected?", "dropped 10"}},
       {"an arrival connects and the step goes on to a macro", false, false, {kArrivalCommand}, {4},
        {"run 2", "connected?", "macro 4"}},
-      {"one macro per step, after the command", true, false, {kStartupCommand}, {4, 9},
-       {"run 12", "connected?", "macro 4"}},
+      {"one macro per step, after the command", true, false, {kSendKeyColoursCommand}, {4, 9},
+       {"connected?", "disable", "run 8", "enable", "macro 4"}},
       {"with nothing queued a live frame goes out", true, true, {}, {4}, {"live frame", "macro 4"}},
       {"with nothing to do nothing happens", true, false, {}, {}, {}},
   };
@@ -139,7 +139,7 @@ TEST(DeviceWorker, UnplugDropsWhatWasQueuedBehindItAndReplugConnectsAgain) {
   worker.PushCommand(kReloadPagesCommand);
   for (int i = 0; i < 4; ++i) worker.Step();
   EXPECT_EQ(host.Take(), (Lines{"run 3", "connected?",                                  // unplugged
-                                "connected?", "close wait",                             // light dropped
+                                "connected?", "dropped 7",                              // light dropped
                                 "run 2", "connected?",                                  // plugged again
                                 "connected?", "disable", "run 5", "enable"}));          // pages reloaded
   worker.Step();
@@ -162,4 +162,25 @@ TEST(DeviceWorker, TheThreadStepsUntilStoppedAndTakesWhatOtherThreadsPush) {
   Lines expected;
   for (int i = 0; i < 20; ++i) expected.push_back("macro " + std::to_string(i));
   EXPECT_EQ(host.Take(), expected) << "every macro once, in order";
+}
+
+TEST(DeviceWorker, TasksRunFirstInTheNextStep_AndStopDropsWhatWaits) {
+  RecordingHost host;
+  host.interfaceOpen = true;
+  DeviceWorker worker(host);
+  std::vector<std::string> order;
+  worker.PushMacro(4);
+  worker.PushTask([&] { order.push_back("task"); });
+  worker.Step();
+  EXPECT_EQ(order, std::vector<std::string>{"task"});
+  EXPECT_EQ(host.Take(), (Lines{"macro 4"})) << "the task ran before the step's macro";
+
+  // Closing while macros wait: they never play.
+  worker.PushMacro(5);
+  worker.PushMacro(6);
+  worker.PushTask([&] { order.push_back("late task"); });
+  worker.Stop();
+  worker.Step();
+  EXPECT_TRUE(worker.QueuedMacros().empty());
+  for (const std::string& line : host.Take()) EXPECT_NE(line.rfind("macro", 0), 0u) << line;
 }

@@ -1,5 +1,6 @@
-#include "main_window/DeviceWorker.h"
+#include "session/DeviceWorker.h"
 
+#include <algorithm>
 #include <chrono>
 
 DeviceWorker::DeviceWorker(DeviceWorkerHost& host) : m_host(host) {}
@@ -11,9 +12,21 @@ void DeviceWorker::PushCommand(int command) {
   m_commands.push_back(command);
 }
 
+bool DeviceWorker::PushCommandOnce(int command) {
+  std::lock_guard<std::mutex> guard(m_queueLock);
+  if (std::find(m_commands.begin(), m_commands.end(), command) != m_commands.end()) return false;
+  m_commands.push_back(command);
+  return true;
+}
+
 void DeviceWorker::PushMacro(int macroId) {
   std::lock_guard<std::mutex> guard(m_queueLock);
   m_macros.push_back(macroId);
+}
+
+void DeviceWorker::PushTask(std::function<void()> task) {
+  std::lock_guard<std::mutex> guard(m_queueLock);
+  m_tasks.push_back(std::move(task));
 }
 
 void DeviceWorker::ClearMacros() {
@@ -31,11 +44,18 @@ std::vector<int> DeviceWorker::QueuedMacros() const {
   return {m_macros.begin(), m_macros.end()};
 }
 
-bool DeviceWorker::ShowsWaitDialog(int command) {
-  return command == kSendLightCommand || command == kSendKeyColoursCommand || command == kFactoryResetCommand;
+bool DeviceWorker::HasQueuedWork() const {
+  std::lock_guard<std::mutex> guard(m_queueLock);
+  return !m_commands.empty() || !m_macros.empty() || !m_tasks.empty();
 }
 
 void DeviceWorker::Step() {
+  std::deque<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    tasks.swap(m_tasks);
+  }
+  for (auto& task : tasks) task();
   for (int macro = 0; m_host.TakeKeyMacro(macro);) PushMacro(macro);
   int command = 0;
   bool haveCommand = false;
@@ -49,21 +69,16 @@ void DeviceWorker::Step() {
 
   if (haveCommand) {
     // The command stays queued while it runs, so a page that looks sees it.
-    // Those that run without a keyboard too: the link's own, and the
-    // updates, which need the network only.
-    const bool linkCommand = command == kFirstRefreshCommand || command == kArrivalCommand ||
-                             command == kRemovalCommand || command == kStartupCommand ||
-                             command == kProgramDownloadCommand || command == kFirmwareDownloadCommand;
+    const bool linkCommand = RunsWithoutKeyboard(command);
     if (linkCommand) m_host.RunCommand(command);
     const bool connected = m_host.IsDeviceConnected();
     if (connected && !linkCommand) {
-      m_host.SetWindowEnabled(false);
+      m_host.DeviceCommandBusy(true, command);
       m_host.RunCommand(command);
-      if (ShowsWaitDialog(command)) m_host.CloseWaitDialog();
-      m_host.SetWindowEnabled(true);
-    } else if (!connected && ShowsWaitDialog(command)) {
+      m_host.DeviceCommandBusy(false, command);
+    } else if (!connected && !linkCommand) {
       // A dropped command closes its wait dialog too: nothing else would.
-      m_host.CloseWaitDialog();
+      m_host.DeviceCommandDropped(command);
     }
     {
       std::lock_guard<std::mutex> guard(m_queueLock);
@@ -95,15 +110,22 @@ bool DeviceWorker::Start() {
 
 void DeviceWorker::Stop() {
   {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_macros.clear();
+    m_tasks.clear();
+  }
+  {
     std::lock_guard<std::mutex> guard(m_runLock);
     if (!m_thread.joinable()) return;
     m_stopping = true;
   }
   m_wake.notify_all();
   // A step ends within its device operation's own limit (the kernel fails a
-  // HID transfer after 5 s), so waiting for it cannot hang; leaving the
-  // thread behind would let it run on a destroyed window.
+  // HID transfer after 5 s) or, playing a macro, when its player is stopped;
+  // leaving the thread behind would let it run on a destroyed session.
   m_thread.join();
+  std::lock_guard<std::mutex> guard(m_runLock);
+  m_thread = std::thread();
 }
 
 bool DeviceWorker::IsRunning() const {

@@ -2,26 +2,15 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "device/DeviceRefresh.h"
+#include "device/WorkerCommand.h"
 
-// The commands the pages queue for the device worker, beyond those a device
-// refresh queues itself (kFirstRefreshCommand 1, kArrivalCommand 2,
-// kRemovalCommand 3, kReloadPagesCommand 5, kFirmwareCheckCommand 13).
-enum WorkerCommand : int {
-  kSendLightCommand = 7,       // send the light settings (with the wait dialog)
-  kSendKeyColoursCommand = 8,  // send the per-key colour table (with the wait dialog)
-  kFactoryResetCommand = 10,   // restore the keyboard's defaults (with the wait dialog)
-  kStartupCommand = 12,        // one-time start-up step
-  kProgramDownloadCommand = 14,
-  kFirmwareDownloadCommand = 15,
-};
-
-// What the worker asks of the main window. Every call comes from the worker's
-// thread; a call that touches the window posts to the user-interface thread.
+// What the worker asks of the session. Every call comes from the worker's
+// thread.
 class DeviceWorkerHost {
  public:
   virtual ~DeviceWorkerHost() = default;
@@ -30,14 +19,15 @@ class DeviceWorkerHost {
   // True while any keyboard interface is open; without one, queued macros
   // wait.
   virtual bool IsAnyInterfaceOpen() = 0;
-  // Disables the main window while a device command runs, and enables it after.
-  virtual void SetWindowEnabled(bool enabled) = 0;
-  // Closes the wait dialog that the page opened when it queued the command.
-  virtual void CloseWaitDialog() = 0;
+  // A device command starts (busy) or ended: the window is disabled while it
+  // runs, and the wait dialog its page opened closes after it.
+  virtual void DeviceCommandBusy(bool busy, int command) = 0;
+  // A command whose keyboard is not there was dropped.
+  virtual void DeviceCommandDropped(int command) = 0;
   // Does the work of one command on the worker's thread.
   virtual void RunCommand(int command) = 0;
-  // Whether a frame of live colours is due now (lighting page shown, live
-  // effect on, a model that takes colour frames), and streaming it.
+  // Whether a frame of live colours is due now (live effect on, a model that
+  // takes colour frames), and streaming it.
   virtual bool WantsLiveColours() = 0;
   virtual void StreamLiveColours() = 0;
   // Plays one software macro through the virtual device.
@@ -51,10 +41,10 @@ class DeviceWorkerHost {
 };
 
 // The device worker: one step every 16 ms on a thread of its own. A step runs
-// the first queued command; with an empty queue it streams live colours; then
-// it plays one queued software macro (after an idle step only while a
-// keyboard interface is open). The two queues share one lock, so the
-// user-interface thread can push while the worker pops.
+// the tasks handed to it, then the first queued command; with an empty queue
+// it streams live colours; then it plays one queued software macro (after an
+// idle step only while a keyboard interface is open). The queues share one
+// lock, so any thread can push while the worker pops.
 class DeviceWorker {
  public:
   static constexpr int kStepMs = 16;
@@ -65,31 +55,38 @@ class DeviceWorker {
   DeviceWorker& operator=(const DeviceWorker&) = delete;
 
   void PushCommand(int command);
+  // Queues `command` unless it waits in the queue already; true when queued.
+  bool PushCommandOnce(int command);
   void PushMacro(int macroId);
+  // Work that belongs on the worker's thread (a key's profile switch, heard
+  // on the key filter's thread); it runs at the start of the next step.
+  void PushTask(std::function<void()> task);
   // Drops every queued macro (a profile switch or an unplugged keyboard).
   void ClearMacros();
   std::vector<int> QueuedCommands() const;
   std::vector<int> QueuedMacros() const;
+  // Whether commands, tasks or macros wait.
+  bool HasQueuedWork() const;
 
   // One step, on the worker's thread (or a test's).
   void Step();
 
   // Starts the thread. False when it runs already.
   bool Start();
-  // Stops the thread after the step it is in and waits for it. Safe to call
-  // twice and without Start.
+  // Drops the queued macros and tasks, then stops the thread after the step
+  // it is in and waits for it: a macro that plays must be stopped by its
+  // player first. Safe to call twice and without Start.
   void Stop();
   bool IsRunning() const;
 
  private:
   void Run();
-  // Commands that open the wait dialog before they are queued.
-  static bool ShowsWaitDialog(int command);
 
   DeviceWorkerHost& m_host;
-  mutable std::mutex m_queueLock;  // both queues
+  mutable std::mutex m_queueLock;  // every queue
   std::deque<int> m_commands;
   std::deque<int> m_macros;
+  std::deque<std::function<void()>> m_tasks;
 
   mutable std::mutex m_runLock;
   std::condition_variable m_wake;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "MDC.h"
-#include "Manager.h"
+#include "app/ProductName.h"
 #include "app/Configuration.h"
 #include "app/ProgramFolders.h"
 #include "app/Startup.h"
@@ -25,6 +25,7 @@
 #include "update/UpdateChannel.h"
 #include "main_window/DemoKeyLine.h"
 #include "main_window/KeyboardDlg.h"
+#include "session/Session.h"
 #include "main_window/PageBuilder.h"
 #include "platform/Clock.h"
 #include "platform/linux/FileSettingsStore.h"
@@ -82,9 +83,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 // The demo plugs in a keyboard of every catalogued model on its cable, as a
 // user plugging them in would, so that each model's pages can be tried.
-void PlugDemoKeyboard(KeyboardDlg& window, platform::sim::SimKeyboard& keyboard,
+void PlugDemoKeyboard(const Session& session, platform::sim::SimKeyboard& keyboard,
                       platform::sim::SimHotplugMonitor& hotplug) {
-  for (const auto& mode : window.Config().Modes()) {
+  for (const auto& mode : session.Config().Modes()) {
     if (mode.connectionMode != 0) continue;
     const auto vendor = static_cast<uint16_t>(mode.vendorId);
     const auto product = static_cast<uint16_t>(mode.productId);
@@ -234,17 +235,20 @@ int main(int argc, char** argv) {
     platform::PkexecAccessSetup pkexecSetup(SetupHelperPath());
     platform::AccessSetup& setup =
         options.demo ? static_cast<platform::AccessSetup&>(simulatedSetup) : pkexecSetup;
-    MainWindowServices services{link,  hotplug,  instance, shell, filter, virtualDevice,
-                                setup, recorder, files,    platform::SystemClock(), options.screenshot == nullptr};
+    SessionServices core{link,     hotplug, shell, filter, virtualDevice, setup,
+                         recorder, platform::SystemClock(), options.screenshot == nullptr};
+    core.sound = &sound;
+    // A still picture looks nothing up on the network.
+    if (!options.screenshot) core.updates = &updates;
+    Session session(core);
+    // The screen effect reads the X screen at the pace frames go out.
+    session.SetLiveColourSources(nullptr, &screenColours);
+    MainWindowServices services{session, instance, shell, files};
     if (options.demo) services.demoKeyboard = demoKeys.Keyboard();
-    services.sound = &sound;
     services.tray = &tray;
     services.environment = &environment;
-    // A still picture looks nothing up on the network.
-    if (!options.screenshot) services.updates = &updates;
+    services.offerAccessSetup = options.screenshot == nullptr;
     KeyboardDlg window(services);
-    // The screen effect reads the X screen at the pace frames go out.
-    window.SetLiveColourSources(nullptr, &screenColours);
     demoKeys.Attach(&window);
     if (!window.Open()) {
       std::fprintf(stderr, "Clavio: no window can be opened here (no display? try --screenshot FILE)\n");
@@ -252,7 +256,7 @@ int main(int argc, char** argv) {
       return;
     }
     if (options.demo) {
-      PlugDemoKeyboard(window, simulated, simulatedHotplug);
+      PlugDemoKeyboard(session, simulated, simulatedHotplug);
       window.ShowDemoLine(DialogText(1104) + " " + DialogText(1105));
     }
     if (options.screenshot) {
@@ -266,7 +270,7 @@ int main(int argc, char** argv) {
     window.DestroyWindow();
   });
   if (result == 0) std::printf("%s is already running; it was asked to come to the front.\n",
-                               Manager::GetDeviceName().c_str());
+                               ProductName().c_str());
   demoKeys.Release(simulated);
   // The link must let go of the simulated keyboard before it goes away.
   link.SetBackend(nullptr, nullptr);
