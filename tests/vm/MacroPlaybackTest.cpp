@@ -92,8 +92,10 @@ TEST(KernelMacroPlayback, LinesComeOutInOrder_EachAfterItsDelay) {
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(keys[i].code, expected[i][0]) << i;
     EXPECT_EQ(keys[i].value, expected[i][1]) << i;
-    // A wait never ends early, so no line comes before its delay is over.
-    if (i > 0) EXPECT_GE(keys[i].timeUs - keys[i - 1].timeUs, (kDelayMs - 1) * 1000) << i;
+    // The lines keep one time line from the first, and a wait never ends
+    // early: no line comes before its deadline. (One late line may make the
+    // gap to the next shorter, so gaps are not compared.)
+    EXPECT_GE(keys[i].timeUs - keys[0].timeUs, static_cast<int64_t>(i) * (kDelayMs - 1) * 1000) << i;
   }
   device.Close();
 }
