@@ -41,9 +41,20 @@ bool DeviceRefresh::FirstRefresh() {
 }
 
 void DeviceRefresh::RefreshDevices() {
-  // Commands from other threads must not run while the interfaces are
-  // closed and opened again.
-  auto linkLock = m_link.Lock();
+  // What the view is told waits until every lock here is released: the view
+  // hands it on to other threads, which may be waiting for the link.
+  std::vector<std::function<void()>> told;
+  {
+    // Commands from other threads must not run while the interfaces are
+    // closed and opened again.
+    auto linkLock = m_link.Lock();
+    Refresh(told);
+  }
+  for (const auto& call : told) call();
+}
+
+void DeviceRefresh::Refresh(std::vector<std::function<void()>>& told) {
+  auto tell = [&](std::function<void()> call) { told.push_back(std::move(call)); };
   m_state.configuredModePresent = false;
   m_link.CloseAll();
   m_link.Enumerate();
@@ -51,7 +62,7 @@ void DeviceRefresh::RefreshDevices() {
   m_link.SelectDeviceType(0);
 
   const std::vector<DeviceEntry> entries = m_link.GetEntries();
-  m_view.ResetDeviceStates();
+  tell([this] { m_view.ResetDeviceStates(); });
   bool present = false;
   {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -59,66 +70,81 @@ void DeviceRefresh::RefreshDevices() {
       if (m_link.FindEntry(mode.vendorId, mode.productId, mode.productName, mode.connectionMode) == -1) continue;
       present = true;
       mode.present = 1;
-      m_view.SetDeviceState(mode.deviceType, 1);
+      tell([this, type = mode.deviceType] { m_view.SetDeviceState(type, 1); });
     }
   }
   m_state.configuredModePresent = present;
   m_state.anyInterfaceOpen = !entries.empty();
 
   if (entries.empty()) {
-    m_view.SetStatusText(kTextNoKeyboard);
-    m_view.SetPagesVisible(false);
-    m_view.SelectPageTab(0);
-    m_view.SetDeviceTitle(0, "");
+    tell([this] {
+      m_view.SetStatusText(kTextNoKeyboard);
+      m_view.SetPagesVisible(false);
+      m_view.SelectPageTab(0);
+      m_view.SetDeviceTitle(0, "");
+    });
     return;
   }
 
   // The model the main window shows: 201 at start, the chosen one after a
   // switch in the device list.
-  m_link.SelectDeviceType(m_state.deviceType);
+  const int deviceType = m_state.deviceType;
+  m_link.SelectDeviceType(deviceType);
   const int connectionMode = m_link.GetConnectionMode();
   m_state.connectionMode = connectionMode;
-  m_view.SetStatusText(kTextConnected);
+  tell([this] { m_view.SetStatusText(kTextConnected); });
   const bool throughReceiver = connectionMode == 1 || connectionMode == 2;
-  const CommandFamily family = FamilyOf(m_state.deviceType);
+  const CommandFamily family = FamilyOf(deviceType);
   if (family != CommandFamily::kNone) {
-    for (int tab = 1; tab <= 4; ++tab) m_view.SetPageTabVisible(tab, true);
+    tell([this] {
+      for (int tab = 1; tab <= 4; ++tab) m_view.SetPageTabVisible(tab, true);
+    });
     if (family == CommandFamily::kOutputReports) {
-      m_view.SelectPageTab(1);
+      tell([this] { m_view.SelectPageTab(1); });
     } else {
-      m_view.SetPageFlags(kFeatureModelPageFlags);
-      m_view.SelectPageTab(throughReceiver ? 0 : 1);
-      m_view.SetResetButtonVisible(true);
+      tell([this, throughReceiver] {
+        m_view.SetPageFlags(kFeatureModelPageFlags);
+        m_view.SelectPageTab(throughReceiver ? 0 : 1);
+        m_view.SetResetButtonVisible(true);
+      });
     }
   }
   if (throughReceiver && !present) {
-    m_view.SetStatusText(kTextNoKeyboard);
-    m_view.SetPagesVisible(false);
-    m_view.SelectPageTab(0);
+    tell([this] {
+      m_view.SetStatusText(kTextNoKeyboard);
+      m_view.SetPagesVisible(false);
+      m_view.SelectPageTab(0);
+    });
     return;
   }
-  m_view.SetPagesVisible(true);
-  m_view.SetDeviceTitle(kTextKeyboardTitle, kKeyboardPicture);
-  m_view.QueueCommand(kFirmwareCheckCommand);
-  m_view.QueueCommand(kReloadPagesCommand);
+  tell([this] {
+    m_view.SetPagesVisible(true);
+    m_view.SetDeviceTitle(kTextKeyboardTitle, kKeyboardPicture);
+    m_view.QueueCommand(kFirmwareCheckCommand);
+    m_view.QueueCommand(kReloadPagesCommand);
+  });
 }
 
 void DeviceRefresh::OnDeviceChange(int event, int broadcastType, const std::string& identity) {
   if ((event != kDeviceArrival && event != kDeviceRemoveComplete) || broadcastType != kInterfaceBroadcast) return;
   const std::string path = UpperCase(identity);
-  std::lock_guard<std::mutex> guard(m_lock);
-  for (ModeRecord& mode : m_modes) {
-    if (event == kDeviceRemoveComplete && !mode.present) continue;
-    if (IsBluetoothLe(path)) return;
-    if (path.find(mode.interfaceText) == std::string::npos) continue;
-    if (event == kDeviceArrival) {
-      m_view.QueueCommand(kArrivalCommand);
-    } else {
-      mode.present = 0;
-      m_view.QueueCommand(kRemovalCommand);
+  int command = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (ModeRecord& mode : m_modes) {
+      if (event == kDeviceRemoveComplete && !mode.present) continue;
+      if (IsBluetoothLe(path)) return;
+      if (path.find(mode.interfaceText) == std::string::npos) continue;
+      if (event == kDeviceArrival) {
+        command = kArrivalCommand;
+      } else {
+        mode.present = 0;
+        command = kRemovalCommand;
+      }
+      break;
     }
-    return;
   }
+  if (command != 0) m_view.QueueCommand(command);
 }
 
 std::vector<int> DeviceRefresh::PresentMarks() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ inline constexpr int kDeviceRemoveComplete = 0x8004;
 inline constexpr int kInterfaceBroadcast = 5;
 
 // Keeps the device link and the main window in step with the keyboards that
-// are plugged in. RefreshDevices runs on the device worker; OnDeviceChange
+// are plugged in. The view is told only once no lock of the refresh or of
+// the link is held. RefreshDevices runs on the device worker; OnDeviceChange
 // on the user-interface thread, where it only queues commands and clears
 // present marks. The present marks of the mode records are shared between
 // the two and change only under this object's lock.
@@ -39,6 +41,10 @@ class DeviceRefresh {
   std::vector<int> PresentMarks() const;
 
  private:
+  // The refresh itself, with the link locked; what the view is to be told is
+  // appended to `told`, in order.
+  void Refresh(std::vector<std::function<void()>>& told);
+
   DeviceLink& m_link;
   std::vector<ModeRecord>& m_modes;
   DeviceState& m_state;

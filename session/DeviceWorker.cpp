@@ -1,32 +1,49 @@
 #include "session/DeviceWorker.h"
 
 #include <algorithm>
-#include <chrono>
 
 DeviceWorker::DeviceWorker(DeviceWorkerHost& host) : m_host(host) {}
 
 DeviceWorker::~DeviceWorker() { Stop(); }
 
 void DeviceWorker::PushCommand(int command) {
-  std::lock_guard<std::mutex> guard(m_queueLock);
-  m_commands.push_back(command);
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_commands.push_back(command);
+  }
+  WakeFromOutside();
+}
+
+void DeviceWorker::WakeFromOutside() {
+  // What another thread asks for runs at once rather than on the next
+  // step's deadline; what a step queues itself waits for the pace.
+  if (!m_thread.IsLoopThread()) m_thread.Wake();
 }
 
 bool DeviceWorker::PushCommandOnce(int command) {
-  std::lock_guard<std::mutex> guard(m_queueLock);
-  if (std::find(m_commands.begin(), m_commands.end(), command) != m_commands.end()) return false;
-  m_commands.push_back(command);
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (std::find(m_commands.begin(), m_commands.end(), command) != m_commands.end()) return false;
+    m_commands.push_back(command);
+  }
+  WakeFromOutside();
   return true;
 }
 
 void DeviceWorker::PushMacro(int macroId) {
-  std::lock_guard<std::mutex> guard(m_queueLock);
-  m_macros.push_back(macroId);
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_macros.push_back(macroId);
+  }
+  WakeFromOutside();
 }
 
 void DeviceWorker::PushTask(std::function<void()> task) {
-  std::lock_guard<std::mutex> guard(m_queueLock);
-  m_tasks.push_back(std::move(task));
+  {
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_tasks.push_back(std::move(task));
+  }
+  WakeFromOutside();
 }
 
 void DeviceWorker::ClearMacros() {
@@ -101,11 +118,7 @@ void DeviceWorker::Step() {
 }
 
 bool DeviceWorker::Start() {
-  std::lock_guard<std::mutex> guard(m_runLock);
-  if (m_thread.joinable()) return false;
-  m_stopping = false;
-  m_thread = std::thread(&DeviceWorker::Run, this);
-  return true;
+  return m_thread.Start([this] { Step(); });
 }
 
 void DeviceWorker::Stop() {
@@ -114,32 +127,10 @@ void DeviceWorker::Stop() {
     m_macros.clear();
     m_tasks.clear();
   }
-  {
-    std::lock_guard<std::mutex> guard(m_runLock);
-    if (!m_thread.joinable()) return;
-    m_stopping = true;
-  }
-  m_wake.notify_all();
   // A step ends within its device operation's own limit (the kernel fails a
   // HID transfer after 5 s) or, playing a macro, when its player is stopped;
   // leaving the thread behind would let it run on a destroyed session.
-  m_thread.join();
-  std::lock_guard<std::mutex> guard(m_runLock);
-  m_thread = std::thread();
+  m_thread.Stop();
 }
 
-bool DeviceWorker::IsRunning() const {
-  std::lock_guard<std::mutex> guard(m_runLock);
-  return m_thread.joinable();
-}
-
-void DeviceWorker::Run() {
-  std::unique_lock<std::mutex> lock(m_runLock);
-  while (!m_stopping) {
-    lock.unlock();
-    Step();
-    lock.lock();
-    // The step's pace, not synchronisation: Stop wakes the wait at once.
-    m_wake.wait_for(lock, std::chrono::milliseconds(kStepMs), [this] { return m_stopping; });
-  }
-}
+bool DeviceWorker::IsRunning() const { return m_thread.IsRunning(); }

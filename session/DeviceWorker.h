@@ -1,12 +1,11 @@
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "base/PacedThread.h"
 #include "device/WorkerCommand.h"
 
 // What the worker asks of the session. Every call comes from the worker's
@@ -40,7 +39,8 @@ class DeviceWorkerHost {
   }
 };
 
-// The device worker: one step every 16 ms on a thread of its own. A step runs
+// The device worker: one step every 16 ms on a thread of its own (at once
+// when another thread queues something). A step runs
 // the tasks handed to it, then the first queued command; with an empty queue
 // it streams live colours; then it plays one queued software macro (after an
 // idle step only while a keyboard interface is open). The queues share one
@@ -80,7 +80,7 @@ class DeviceWorker {
   bool IsRunning() const;
 
  private:
-  void Run();
+  void WakeFromOutside();
 
   DeviceWorkerHost& m_host;
   mutable std::mutex m_queueLock;  // every queue
@@ -88,8 +88,5 @@ class DeviceWorker {
   std::deque<int> m_macros;
   std::deque<std::function<void()>> m_tasks;
 
-  mutable std::mutex m_runLock;
-  std::condition_variable m_wake;
-  bool m_stopping = false;
-  std::thread m_thread;
+  PacedThread m_thread{"DeviceWorker", std::chrono::milliseconds(kStepMs)};
 };

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -150,4 +154,49 @@ TEST_F(Refresh, LowerCaseInterfaceTextsNeverMatch) {
   m_refresh.OnDeviceChange(kDeviceArrival, kInterfaceBroadcast, "HID#VID_C1A0&PID_0201&MI_02#/DEV/HIDRAW0");
   m_refresh.OnDeviceChange(kDeviceArrival, kInterfaceBroadcast, "hid#vid_c1a0&pid_0201&mi_02#/dev/hidraw0");
   EXPECT_TRUE(m_view.queued.empty());
+}
+
+namespace {
+
+// A view that hands every call to another thread and waits for it there,
+// as a view that posts to a window whose thread uses the link would.
+struct HandingOnView : RecordingView {
+  DeviceLink* link = nullptr;
+  DeviceRefresh* refresh = nullptr;
+  int blocked = 0;
+  std::vector<std::thread> others;  // joined once the refresh returned
+  void Check() {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ready = done->get_future();
+    others.emplace_back([this, done] {
+      auto lock = link->Lock();
+      refresh->PresentMarks();
+      done->set_value();
+    });
+    // Generous: the other thread needs only the two locks.
+    if (ready.wait_for(std::chrono::seconds(2)) != std::future_status::ready) ++blocked;
+  }
+  void SetDeviceState(int type, int state) override {
+    Check();
+    RecordingView::SetDeviceState(type, state);
+  }
+  void QueueCommand(int command) override {
+    Check();
+    RecordingView::QueueCommand(command);
+  }
+};
+
+}  // namespace
+
+TEST_F(Refresh, TheViewIsToldWithNoLockOfTheLinkOrTheRefreshHeld) {
+  HandingOnView view;
+  DeviceRefresh refresh{m_link, m_modes, m_state, view};
+  view.link = &m_link;
+  view.refresh = &refresh;
+  m_keyboard.Plug(kVendor, 0x0201);
+  refresh.OnDeviceChange(kDeviceArrival, kInterfaceBroadcast, "HID#VID_C1A0&PID_0201&MI_02#x");
+  ASSERT_TRUE(refresh.FirstRefresh());
+  for (std::thread& other : view.others) other.join();
+  EXPECT_EQ(view.blocked, 0);
+  EXPECT_EQ(view.queued, (std::vector<int>{kArrivalCommand, kFirmwareCheckCommand, kReloadPagesCommand}));
 }
