@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/StoredSettings.h"
 #include "main_window/ControlIds.h"
 #include "main_window/PageBuilder.h"
@@ -89,6 +92,29 @@ TEST_F(ClosingTest, ClosingWithExitChosen_EndsTheProgramAtOnce) {
   CloseButton();
   EXPECT_EQ(m_prompts.closeSettings, 0);
   EXPECT_FALSE(m_tray.IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, WorkHandedOverWhileTheWindowShutsDown_IsEitherRunOrDroppedButNeverKept) {
+  if (IsSkipped()) return;
+  // The session's threads hand work over to the window until the very end;
+  // the shut-down mark they read is written under the same lock.
+  std::atomic<bool> go{true};
+  std::atomic<int> handed{0};
+  std::thread sessionThread([&] {
+    while (go) {
+      m_window->RunOnWindowThread([] {});
+      ++handed;
+    }
+  });
+  while (handed < 100) std::this_thread::yield();
+  m_window->Shutdown();
+  go = false;
+  sessionThread.join();
+  EXPECT_FALSE(m_window->HasQueuedWork()) << "nothing handed over after the end waits to run";
 }
 
 }  // namespace
