@@ -318,7 +318,12 @@ bool Session::ChooseEffect(int effect) {
 
 void Session::SendCustomLayout(const LightSetting& row, int layout) {
   if (FamilyOf(m_state.deviceType) != CommandFamily::kOutputReports) return;
-  OutputReportProtocol::SelectCustomLightLayout(m_services.link, LightCommandOf(row), layout);
+  // The keyboard is written to on the worker only: a slow or hung transfer
+  // must not hold the thread that asked.
+  const LightCommand command = LightCommandOf(row);
+  m_worker.PushTask([this, command, layout] {
+    if (IsDeviceConnected()) OutputReportProtocol::SelectCustomLightLayout(m_services.link, command, layout);
+  });
 }
 
 void Session::SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen) {

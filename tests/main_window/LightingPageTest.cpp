@@ -200,6 +200,25 @@ TEST_F(LightingPageTest, PaintingKeys_StoresEveryKeyAndSendsTheTable) {
   EXPECT_EQ(Picture().GetKeyColor(key->keyValue), 0u);
 }
 
+TEST_F(LightingPageTest, AnotherPerKeyLayout_IsSentByTheWorker_NotByTheWindowThread) {
+  Open(kCable100, 100);
+  ChooseEffect(8);  // per-key colours
+  m_window->Settle();
+  auto layoutFrames = [&] {
+    int count = 0;
+    for (const auto& frame : m_keyboard.Frames()) {
+      if (frame.bytes.size() > 7 && frame.bytes[1] == 0xFF && frame.bytes[2] == 0xFF && frame.bytes[7] == 2) ++count;
+    }
+    return count;
+  };
+  const int before = layoutFrames();
+  Control<MComboBox>(110).SetCurSel(2);
+  m_window->OnMessage(110, kNotifyClicked, 0, 0);
+  EXPECT_EQ(layoutFrames(), before) << "the window's thread wrote to the keyboard";
+  m_window->Settle();
+  EXPECT_EQ(layoutFrames(), before + 1);
+}
+
 TEST_F(LightingPageTest, ACustomArea_StoresItsColourInItsField) {
   Open(kCable201, 201);
   ChooseEffect(12);
