@@ -1,15 +1,19 @@
 #include "main_window/ExchangeFiles.h"
 
+#include <mutex>
+#include <utility>
+
 #include "macros/MacroExchange.h"
 #include "main_window/PageHost.h"
 #include "main_window/MessageBox.h"
 #include "main_window/PageBuilder.h"
 #include "main_window/UserPrompts.h"
-#include "platform/FileDialog.h"
 #include "profiles/ProfileExchange.h"
 #include "storage/DataStore.h"
 
 namespace {
+
+using Result = platform::FileDialog::Result;
 
 constexpr int kTitleText = 1106;
 constexpr int kImportRefused = 1107;
@@ -21,61 +25,98 @@ constexpr char kXmlPattern[] = "*.xml";
 
 }  // namespace
 
+// The dialog answers on a thread of its own, possibly after the buttons are
+// gone; it reaches them only through here.
+struct ExchangeFiles::Link {
+  std::mutex lock;
+  ExchangeFiles* buttons = nullptr;  // null once they are gone
+};
+
+ExchangeFiles::ExchangeFiles(PageHost& window) : m_window(window), m_link(std::make_shared<Link>()) {
+  m_link->buttons = this;
+}
+
+ExchangeFiles::~ExchangeFiles() {
+  // An answer holds the lock only while it hands itself over, which never
+  // waits for this thread.
+  std::lock_guard<std::mutex> guard(m_link->lock);
+  m_link->buttons = nullptr;
+}
+
 void ExchangeFiles::Complain(int bodyText, const std::string& detail) {
   m_window.Prompts().Message(m_window.Hwnd(), DialogText(kTitleText),
                              detail.empty() ? DialogText(bodyText) : DialogText(bodyText) + "\n" + detail,
                              CUIMessageBox::kOk);
 }
 
-bool ExchangeFiles::ChoosePath(bool save, int titleText, const std::string& filterName, std::string& path) {
+void ExchangeFiles::Ask(bool save, int titleText, const std::string& filterName, Chosen chosen) {
+  if (m_asking) return;
+  m_asking = true;
+  platform::FileDialog::Done done = [link = m_link, chosen = std::move(chosen)](
+                                        Result result, std::string path, std::string error) mutable {
+    std::lock_guard<std::mutex> guard(link->lock);
+    if (!link->buttons) return;
+    link->buttons->m_window.RunOnWindowThread(
+        [link, result, path = std::move(path), error = std::move(error), chosen = std::move(chosen)] {
+          ExchangeFiles* buttons = nullptr;
+          {
+            std::lock_guard<std::mutex> guard(link->lock);
+            buttons = link->buttons;
+          }
+          if (buttons) buttons->Answered(result, path, error, chosen);
+        });
+  };
   platform::FileDialog& files = m_window.Files();
-  const platform::FileDialog::Result result = save
-                                                  ? files.Save(DialogText(titleText), filterName, kXmlPattern, path)
-                                                  : files.Open(DialogText(titleText), filterName, kXmlPattern, path);
-  if (result == platform::FileDialog::Result::kUnavailable) Complain(kNoDialog, files.LastError());
-  return result == platform::FileDialog::Result::kChosen;
+  if (save) {
+    files.SaveAsync(DialogText(titleText), filterName, kXmlPattern, std::move(done));
+  } else {
+    files.OpenAsync(DialogText(titleText), filterName, kXmlPattern, std::move(done));
+  }
+}
+
+void ExchangeFiles::Answered(Result result, const std::string& path, const std::string& error, const Chosen& next) {
+  m_asking = false;
+  if (result == Result::kUnavailable) Complain(kNoDialog, error);
+  if (result == Result::kChosen) next(path);
 }
 
 void ExchangeFiles::ExportProfile(int profileId, const std::string& shownName) {
+  if (m_asking) return;
   if (profileId <= 0) {
     m_window.Prompts().Message(m_window.Hwnd(), DialogText(kTitleText), DialogText(1110), CUIMessageBox::kOk);
     return;
   }
-  std::string path;
-  if (!ChoosePath(true, kExportProfileTitle, "Profile (*.xml)", path)) return;
-  const ExchangeResult result = ::ExportProfile(GetDataStore(), profileId, shownName, path);
-  if (!result.ok) Complain(kExportFailed, result.error);
+  Ask(true, kExportProfileTitle, "Profile (*.xml)", [this, profileId, shownName](const std::string& path) {
+    const ExchangeResult result = ::ExportProfile(GetDataStore(), profileId, shownName, path);
+    if (!result.ok) Complain(kExportFailed, result.error);
+  });
 }
 
-int ExchangeFiles::ImportProfile() {
-  std::string path;
-  if (!ChoosePath(false, kImportProfileTitle, "Custom Key (*.xml)", path)) return 0;
-  const ProfileImport imported = ::ImportProfile(GetDataStore(), path);
-  if (!imported.result.ok) {
-    Complain(kImportRefused, imported.result.error);
-    return 0;
-  }
-  return imported.profileId;
+void ExchangeFiles::ImportProfile(Imported imported) {
+  Ask(false, kImportProfileTitle, "Custom Key (*.xml)",
+      [this, imported = std::move(imported)](const std::string& path) {
+        const ProfileImport made = ::ImportProfile(GetDataStore(), path);
+        if (!made.result.ok) return Complain(kImportRefused, made.result.error);
+        if (made.profileId > 0 && imported) imported(made.profileId);
+      });
 }
 
 void ExchangeFiles::ExportMacro(int macroId) {
+  if (m_asking) return;
   if (macroId <= 0) {
     m_window.Prompts().Message(m_window.Hwnd(), DialogText(541), DialogText(540), CUIMessageBox::kOk);
     return;
   }
-  std::string path;
-  if (!ChoosePath(true, kExportMacroTitle, "Macro (*.xml)", path)) return;
-  const ExchangeResult result = ::ExportMacro(GetDataStore(), macroId, path);
-  if (!result.ok) Complain(kExportFailed, result.error);
+  Ask(true, kExportMacroTitle, "Macro (*.xml)", [this, macroId](const std::string& path) {
+    const ExchangeResult result = ::ExportMacro(GetDataStore(), macroId, path);
+    if (!result.ok) Complain(kExportFailed, result.error);
+  });
 }
 
-int ExchangeFiles::ImportMacro() {
-  std::string path;
-  if (!ChoosePath(false, kImportMacroTitle, "Macros (*.xml)", path)) return 0;
-  const MacroImport imported = ::ImportMacro(GetDataStore(), path);
-  if (!imported.result.ok) {
-    Complain(kImportRefused, imported.result.error);
-    return 0;
-  }
-  return imported.macroId;
+void ExchangeFiles::ImportMacro(Imported imported) {
+  Ask(false, kImportMacroTitle, "Macros (*.xml)", [this, imported = std::move(imported)](const std::string& path) {
+    const MacroImport made = ::ImportMacro(GetDataStore(), path);
+    if (!made.result.ok) return Complain(kImportRefused, made.result.error);
+    if (made.macroId > 0 && imported) imported(made.macroId);
+  });
 }

@@ -169,7 +169,6 @@ class KeyboardDlg : public MDialog, public PageHost {
   std::unique_ptr<LightingPage> m_lightPage;
   std::unique_ptr<MacroPage> m_macroPage;
   std::unique_ptr<SettingsPage> m_settingsPage;
-  ExchangeFiles m_exchange{*this};
   MTabLayout* m_pages[5] = {};
   std::atomic<int> m_currentTab{0};
   std::atomic<bool> m_hiddenToTray{false};
@@ -182,4 +181,7 @@ class KeyboardDlg : public MDialog, public PageHost {
   mutable std::mutex m_workLock;
   bool m_shutDown = false;  // under m_workLock: no work is handed over after it
   std::vector<std::function<void()>> m_work;
+  // Last, so it goes first: an answer of an open file dialog may still hand
+  // work over to the window while the window is destroyed.
+  ExchangeFiles m_exchange{*this};
 };

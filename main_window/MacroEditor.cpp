@@ -448,16 +448,23 @@ LRESULT MacroEditor::OnControl(UINT id, UINT code, WPARAM, LPARAM) {
     case kIdSaveLines: SaveMacroRecords(); return 1;
     case kIdStartRecording: StartRecording(); return 1;
     case kIdExport: m_window.Exchange().ExportMacro(SelectedMacro()); return 1;
-    case kIdImport: {
-      const int id = m_window.Exchange().ImportMacro();
-      if (id <= 0) return 1;
-      LoadMacroList();
-      if (DListBox* list = List(); list && list->FindItemData(id) >= 0) {
-        list->SetCurSel(list->FindItemData(id));
-        LoadMacro(id);
-      }
+    case kIdImport:
+      m_window.Exchange().ImportMacro([this](int id) {
+        DListBox* list = List();
+        // The window stays usable while the dialog shows: a recording begun
+        // since keeps its macro selected and its lines; the new one is listed.
+        if (m_recorder.IsRecording()) {
+          Macro macro;
+          if (list && GetDataStore().GetMacro(id, macro)) list->AddString(Shown(macro.name), static_cast<long>(id), 0);
+          return;
+        }
+        LoadMacroList();
+        if (list && list->FindItemData(id) >= 0) {
+          list->SetCurSel(list->FindItemData(id));
+          LoadMacro(id);
+        }
+      });
       return 1;
-    }
     case kIdStopRecording: StopRecording(); return 1;
     default: return 0;
   }

@@ -141,10 +141,13 @@ void ProfilePanel::ExportClicked() {
 }
 
 void ProfilePanel::ImportClicked() {
-  const int id = m_window.Exchange().ImportProfile();
-  if (id <= 0) return;
-  // The new profile becomes the current one, and its macros join the list.
-  GetDataStore().SetActiveProfile(id);
-  LoadProfileList();
-  m_window.Macros().Editor().LoadMacroList();
+  m_window.Exchange().ImportProfile([this](int id) {
+    // The new profile becomes the current one, and its macros join the list,
+    // but not under a recording begun while the dialog showed: reloading
+    // would move its lines onto another macro.
+    GetDataStore().SetActiveProfile(id);
+    LoadProfileList();
+    MacroEditor& macros = m_window.Macros().Editor();
+    if (!macros.IsRecording()) macros.LoadMacroList();
+  });
 }
