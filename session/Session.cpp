@@ -268,12 +268,25 @@ void Session::SetUpAccess() {
 }
 
 void Session::SetProfile(int id) {
+  // The front end and a switch-profile key (on the worker) both switch. One
+  // switch at a time, from naming the profile to telling it: otherwise the
+  // switch that read its profile's keys first could load them last, and
+  // the keys in force and the profile last told would be another profile's
+  // than the one the session names.
+  std::lock_guard<std::mutex> guard(m_profileLock);
   const bool changed = m_profile.exchange(id) != id;
-  ApplyKeyTable();
+  ApplyProfileKeys();
   if (changed) Notify([id](SessionObserver& o) { o.ProfileChanged(id); });
 }
 
 void Session::ApplyKeyTable() {
+  // A page that changed a key reloads the profile's keys; a switch that runs
+  // meanwhile must not be overtaken by the keys of the profile before it.
+  std::lock_guard<std::mutex> guard(m_profileLock);
+  ApplyProfileKeys();
+}
+
+void Session::ApplyProfileKeys() {
   m_worker.ClearMacros();
   m_macroPlayer->Stop();
   if (!m_remappingAvailable) return;

@@ -155,6 +155,9 @@ class Session : public SettingsSession,
   void ShowModel(int deviceType, bool resend);
   // The model just read, published for the worker.
   void PublishModel();
+  // Loads the key filter with the keys of the profile in force; called with
+  // m_profileLock held.
+  void ApplyProfileKeys();
   // Queues the stored lighting's sends again (a keyboard came back).
   void ResendLighting();
   void OnHotplug(bool arrival, const std::string& identity);
@@ -219,6 +222,10 @@ class Session : public SettingsSession,
   std::unique_ptr<MacroOutput> m_macroOutput;
   std::unique_ptr<MacroPlayer> m_macroPlayer;
   std::atomic<bool> m_remappingAvailable{false};
+  // Held by a profile switch from naming the profile to telling it (the
+  // observers hear it under the lock, as they never call back), and while a
+  // profile's keys are loaded. m_profile is also read without it.
+  std::mutex m_profileLock;
   std::atomic<int> m_profile{0};
 
   std::atomic<int> m_effect{0};
