@@ -23,9 +23,9 @@ bool MacroPlayer::WaitUntil(int64_t deadline, unsigned runStops) {
   }
 }
 
-bool MacroPlayer::PlayMacro(DataStore& store, int id) {
-  const unsigned runStops = m_stops.load();
-  if (m_closed || !m_output.Open()) return false;
+bool MacroPlayer::PlayMacro(DataStore& store, int id, unsigned ticket) {
+  const unsigned runStops = ticket;
+  if (m_closed || m_stops.load() != runStops || !m_output.Open()) return false;
   m_output.ReleaseAll();
   Macro macro;
   if (!store.GetMacro(id, macro)) return false;

@@ -37,7 +37,13 @@ class MacroPlayer {
   // Plays macro `id` of `store` on the caller's thread (the device worker).
   // True when it was played to its end; false when the device did not open,
   // the macro does not exist or the run was stopped.
-  bool PlayMacro(DataStore& store, int id);
+  bool PlayMacro(DataStore& store, int id) { return PlayMacro(store, id, StopTicket()); }
+  // The same, for a run taken from a queue when StopTicket() said `ticket`:
+  // a stop that came after that (the queue was dropped meanwhile) leaves it
+  // unplayed.
+  bool PlayMacro(DataStore& store, int id, unsigned ticket);
+  // Changes with every stop.
+  unsigned StopTicket() const { return m_stops.load(); }
 
   // Stops the run that plays now, if any. Runs started later play as usual.
   void Stop() { ++m_stops; }

@@ -108,13 +108,15 @@ void DeviceWorker::Step() {
   }
 
   int macro = 0;
+  unsigned ticket = 0;
   {
     std::lock_guard<std::mutex> guard(m_queueLock);
     if (m_macros.empty()) return;
     macro = m_macros.front();
     m_macros.pop_front();
+    ticket = m_host.MacroTicket();
   }
-  m_host.PlayMacro(macro);
+  m_host.PlayMacro(macro, ticket);
 }
 
 bool DeviceWorker::Start() {

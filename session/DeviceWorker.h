@@ -29,8 +29,12 @@ class DeviceWorkerHost {
   // takes colour frames), and streaming it.
   virtual bool WantsLiveColours() = 0;
   virtual void StreamLiveColours() = 0;
-  // Plays one software macro through the virtual device.
-  virtual void PlayMacro(int macroId) = 0;
+  // The macro player's stop ticket, read as a macro leaves the queue (under
+  // the queue's lock, so a stop that drops the queue also stops that one).
+  virtual unsigned MacroTicket() { return 0; }
+  // Plays one software macro through the virtual device, unless a stop came
+  // after `ticket`.
+  virtual void PlayMacro(int macroId, unsigned ticket) = 0;
   // The oldest macro a macro key queued since the last step; false when
   // none waits. The worker moves them to its own queue before each step.
   virtual bool TakeKeyMacro(int& macroId) {

@@ -309,7 +309,9 @@ void Session::StopMacros() {
 
 bool Session::TakeKeyMacro(int& macroId) { return m_remapper->TakeQueuedMacro(macroId); }
 
-void Session::PlayMacro(int macroId) { m_macroPlayer->PlayMacro(GetDataStore(), macroId); }
+unsigned Session::MacroTicket() { return m_macroPlayer->StopTicket(); }
+
+void Session::PlayMacro(int macroId, unsigned ticket) { m_macroPlayer->PlayMacro(GetDataStore(), macroId, ticket); }
 
 // ---------------------------------------------------------------- lighting
 

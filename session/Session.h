@@ -140,7 +140,8 @@ class Session : public SettingsSession,
   void RunCommand(int command) override;
   bool WantsLiveColours() override;
   void StreamLiveColours() override;
-  void PlayMacro(int macroId) override;
+  unsigned MacroTicket() override;
+  void PlayMacro(int macroId, unsigned ticket) override;
   bool TakeKeyMacro(int& macroId) override;
 
  private:

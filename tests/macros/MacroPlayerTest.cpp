@@ -125,3 +125,18 @@ TEST_F(MacroPlayerTest, AStoppedRun_ReleasesWhatItHeld) {
 }
 
 }  // namespace
+
+// A run taken from a queue just before the queue was dropped and stopped
+// never starts; a closed player plays nothing more.
+TEST_F(MacroPlayerTest, ARunWhoseTicketAStopOutdated_OrAClosedPlayer_PlaysNothing) {
+  const int id = AddMacro(1, {Line(2, kVkA, 0), Line(3, kVkA, 0)});
+  const unsigned taken = m_player.StopTicket();
+  m_player.Stop();
+  EXPECT_FALSE(m_player.PlayMacro(m_store, id, taken));
+  EXPECT_TRUE(m_output.Steps().empty());
+  EXPECT_TRUE(m_player.PlayMacro(m_store, id, m_player.StopTicket()));
+  const size_t played = m_output.Steps().size();
+  m_player.Close();
+  EXPECT_FALSE(m_player.PlayMacro(m_store, id));
+  EXPECT_EQ(m_output.Steps().size(), played);
+}

@@ -25,7 +25,11 @@ class RecordingHost : public DeviceWorkerHost {
   }
   bool WantsLiveColours() override { return liveColours; }
   void StreamLiveColours() override { Record("live frame"); }
-  void PlayMacro(int macroId) override { Record("macro " + std::to_string(macroId)); }
+  unsigned MacroTicket() override { return ticket; }
+  void PlayMacro(int macroId, unsigned taken) override {
+    Record("macro " + std::to_string(macroId) + (taken == ticket ? "" : " (stopped)"));
+  }
+  unsigned ticket = 0;  // a stop changes it
   bool TakeKeyMacro(int& macroId) override {
     std::lock_guard<std::mutex> guard(m_lock);
     if (keyMacros.empty()) return false;
@@ -183,4 +187,25 @@ TEST(DeviceWorker, TasksRunFirstInTheNextStep_AndStopDropsWhatWaits) {
   worker.Step();
   EXPECT_TRUE(worker.QueuedMacros().empty());
   for (const std::string& line : host.Take()) EXPECT_NE(line.rfind("macro", 0), 0u) << line;
+}
+
+TEST(DeviceWorker, AMacroCarriesTheStopTicketOfTheMomentItLeftTheQueue) {
+  RecordingHost host;
+  DeviceWorker worker(host);
+  worker.PushMacro(4);
+  worker.Step();
+  EXPECT_EQ(host.Take(), Lines{"macro 4"});
+  // The host's player is stopped after the worker took the macro but before
+  // it plays: the macro carries the ticket it was taken with.
+  struct StopOnTake : RecordingHost {
+    unsigned MacroTicket() override {
+      const unsigned taken = ticket;
+      ++ticket;  // a stop lands right after
+      return taken;
+    }
+  } racing;
+  DeviceWorker second(racing);
+  second.PushMacro(5);
+  second.Step();
+  EXPECT_EQ(racing.Take(), Lines{"macro 5 (stopped)"});
 }
