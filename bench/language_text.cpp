@@ -1,6 +1,7 @@
-// How fast a text is looked up in a language file. Every lookup reads and
-// parses the whole file again (texts follow a changed file at once), so this
-// is the cost of one text on a window that applies its texts in bulk.
+// How fast a text is looked up in a language file. A lookup parses the file
+// only when the language or the file changed (it checks the file's status
+// each time), so this is the cost of one text on a window that applies its
+// texts in bulk.
 
 #include <benchmark/benchmark.h>
 

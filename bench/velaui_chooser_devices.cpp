@@ -3,8 +3,7 @@
 // from the cache, only the items whose look changed are drawn again), what
 // rebuilding the whole keyboard costs (a changed text or skin), what marking
 // an item costs, and what a connection change of the device list costs, each
-// with the repaint it causes. Every paint of a window ends with the fixed
-// 15 ms pause that caps its repaint rate, so read the processor time.
+// with the repaint it causes.
 //
 // The controls wear the skin the build renders beside the program. A
 // benchmark whose set-up fails (no skin, no window, a picture missing, a

@@ -1,9 +1,7 @@
 // The standard controls under the pointer and the keyboard: what one step
 // of a slider drag, one keystroke in an edit field, one move of a mouse
 // selection and one opening of a combo box's drop-down (window and first
-// paint) cost, each with the repaint it causes. Every paint of a window
-// ends with the fixed 15 ms pause that caps its repaint rate, so read the
-// processor time.
+// paint) cost, each with the repaint it causes.
 //
 // The controls wear the skin the build renders beside the program. A
 // benchmark whose set-up fails (no skin, no window, a picture missing, a

@@ -3,9 +3,6 @@
 // to show live colours at 60 Hz (a new colour for every key, a repaint
 // request and the paint, sixty times a second), as a share of one core.
 //
-// Every paint of a window ends with the fixed 15 ms pause that caps its
-// repaint rate, so read the processor time, not the wall time.
-//
 // The keyboard is a shipped model file's (data/layouts) wearing the skin the
 // build renders beside the program. A benchmark whose set-up fails (no skin,
 // no window, no picture, no keys, a first paint that draws nothing) stops

@@ -2,9 +2,7 @@
 // by one page (a press on the scroll bar's track, then the repaint of the
 // list) costs with a hundred and with ten thousand rows, how much of that is
 // the list's own drawing, and what moving the pointer from one row of a list
-// box to the next costs with the icons of the skin. Every paint of a window
-// ends with the fixed 15 ms pause that caps its repaint rate, so read the
-// processor time of the benchmarks that paint the window.
+// box to the next costs with the icons of the skin.
 //
 // The lists stand on a page, as in the program, and wear the skin the build
 // renders beside the program. A benchmark whose set-up fails (no skin, no
@@ -106,8 +104,7 @@ void BM_RecordListPageScroll(benchmark::State& state) {
 BENCHMARK(BM_RecordListPageScroll)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The list's own share of the above: laying out and drawing the rows of a
-// new page into an off-screen surface, without the window's paint (and so
-// without its pause).
+// new page into an off-screen surface, without the window's paint.
 void BM_RecordListDrawPage(benchmark::State& state) {
   ListsRig rig(static_cast<int>(state.range(0)));
   if (!rig.Ready(state)) return;

@@ -1,9 +1,7 @@
 // Painting a full-size dialog: 200 controls that render their four visual
 // states once into their drawing cache and copy the current one on every
 // paint. Measures a full repaint and a hover change (which only swaps the
-// cached slot of one control). Every paint of a window ends with the fixed
-// 15 ms pause that caps its repaint rate; the processor time per paint is
-// the figure to read (the wall time includes the pause).
+// cached slot of one control).
 
 #include <benchmark/benchmark.h>
 

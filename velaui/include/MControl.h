@@ -46,10 +46,8 @@ struct FS_POSITION_ITEM {
 //
 // Ownership: a list owns its controls; removing a control from a list
 // deletes it (once the event being handled is over). Threads: everything
-// runs on the user-interface thread except OnTimer of animated controls,
-// which the shared animation timer calls on its own thread; OnControlTimer
-// must therefore only change the control's own animation state and request
-// repaints (UpdateControl only invalidates).
+// runs on the user-interface thread, OnTimer of animated controls too: the
+// shared animation timer's thread only posts the tick to the window.
 class MControl : public MObject {
  public:
   MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled, int mouseResponse);
