@@ -85,22 +85,22 @@ bool FlagsAllow(unsigned flags, int tabId) {
 
 // ---------------------------------------------------------------- what the session reports
 
-// Every report is carried over to the window's thread, in order; a report
-// that comes on the window's thread itself (the session started or switched
-// model there) is shown at once.
+// Every report is carried over to the window's thread, in order; only what
+// the configuration shows as it is read on the window's thread itself is
+// shown at once.
 class KeyboardDlg::SessionNews : public SessionObserver {
  public:
   explicit SessionNews(KeyboardDlg& window) : m_window(window) {}
 
   void ModelAdded(const std::string& name, int deviceType) override {
-    Show([this, name, deviceType] {
+    ShowNow([this, name, deviceType] {
       if (CDeviceCtrl* devices = m_window.DeviceList()) devices->AddDevice(name, 0, 0, deviceType, false);
     });
   }
-  void VersionText(const std::string& text) override { Show([this, text] { SetHomeText(kIdStatusLeft, text); }); }
-  void NoticeText(const std::string& text) override { Show([this, text] { SetHomeText(kIdStatusLine, text); }); }
+  void VersionText(const std::string& text) override { ShowNow([this, text] { SetHomeText(kIdStatusLeft, text); }); }
+  void NoticeText(const std::string& text) override { ShowNow([this, text] { SetHomeText(kIdStatusLine, text); }); }
   void LightSliderMaxima(int brightnessMax, int speedMax) override {
-    Show([this, brightnessMax, speedMax] { m_window.SetLightSliderMaxima(brightnessMax, speedMax); });
+    ShowNow([this, brightnessMax, speedMax] { m_window.SetLightSliderMaxima(brightnessMax, speedMax); });
   }
   void DeviceListReset() override {
     Show([this] {
@@ -120,7 +120,7 @@ class KeyboardDlg::SessionNews : public SessionObserver {
     });
   }
   void PageTabChanged(int tab, bool visible) override {
-    Show([this, tab, visible] { m_window.SetPageTabVisible(tab, visible); });
+    ShowNow([this, tab, visible] { m_window.SetPageTabVisible(tab, visible); });
   }
   void PageTabSelected(int tab) override {
     Show([this, tab] {
@@ -204,7 +204,14 @@ class KeyboardDlg::SessionNews : public SessionObserver {
   }
 
  private:
-  void Show(std::function<void()> work) {
+  // A report is heard while the session holds its observers' lock, so what
+  // answers it, and may call the session again, runs later, on the window's
+  // thread.
+  void Show(std::function<void()> work) { m_window.RunOnWindowThread(std::move(work)); }
+  // What the configuration shows as it is read on the window's own thread
+  // (the session starting, a model switch) touches only controls and shows
+  // at once, so the pages built next find it in place.
+  void ShowNow(std::function<void()> work) {
     if (std::this_thread::get_id() == m_window.m_windowThread) {
       work();
     } else {
