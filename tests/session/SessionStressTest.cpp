@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/session/SimSessionTest.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -54,7 +56,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::HotplugMonitor;
 
-constexpr uint16_t kVendor = 0xC1A0;
 constexpr uint16_t kK7 = 0x0201, kK5 = 0x0100;
 constexpr int kK7Type = 201, kK5Type = 100;
 constexpr int kKeyA = 0x04, kKeyB = 0x05, kKeyC = 0x06, kKeyD = 0x07;
@@ -170,30 +171,20 @@ class MovingScreen : public LiveColourSource {
   uint32_t m_frame = 0;  // the worker's
 };
 
-class SessionStress : public ::testing::Test {
+class SessionStress : public SimSessionTest {
  protected:
   void SetUp() override {
-    SetProgramFolder(CLAVIO_SOURCE_DATA_DIR);
-    SetDataFolder(m_data.Path());
-    ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
-    SetLanguageId(1033);
-    SetSettingsStore(&m_settings);
-    // The protocol's pauses on virtual time, the session on the real clock.
-    m_link.SetBackend(&m_keyboard, &m_linkClock);
+    SimSessionTest::SetUp();
     // Hundreds of refreshes: only the newest frames are kept.
     m_keyboard.SetFrameLimit(1000);
-    SessionServices core{m_link,   m_hotplug, m_shell, m_filter, m_device, m_setup, m_recorder,
-                         platform::SystemClock(), true};
-    core.sound = &m_sound;
-    m_session = std::make_unique<Session>(core);
+    // The protocol's pauses on virtual time, the session on the real clock.
+    MakeSession(platform::SystemClock(), true);
     m_session->SetLiveColourSources(nullptr, &m_screen);
     m_session->Subscribe(&m_heard);
   }
   void TearDown() override {
     m_session.reset();
-    GetDataStore().CloseStore();
-    m_link.SetBackend(nullptr, nullptr);
-    SetSettingsStore(nullptr);
+    SimSessionTest::TearDown();
   }
 
   // Runs `body` on a thread of its own. A body still running at `limit`
@@ -215,24 +206,8 @@ class SessionStress : public ::testing::Test {
     runner.join();
   }
 
-  // The event of every interface of the keyboard, as the monitor reports it.
-  // Returns how many events were delivered.
-  int Deliver(HotplugMonitor::Event event, const std::vector<platform::HidInterfaceInfo>& interfaces) {
-    int delivered = 0;
-    for (const auto& info : interfaces) {
-      delivered += m_hotplug.Deliver(event, platform::CanonicalInterfaceIdentity(info)) ? 1 : 0;
-    }
-    return delivered;
-  }
-  int Plug(uint16_t product) {
-    m_keyboard.Plug(kVendor, product);
-    return Deliver(HotplugMonitor::Event::kArrival, m_keyboard.InterfacesOf(kVendor, product));
-  }
-  int Unplug(uint16_t product) {
-    const auto interfaces = m_keyboard.InterfacesOf(kVendor, product);
-    m_keyboard.Unplug(kVendor, product);
-    return Deliver(HotplugMonitor::Event::kRemoval, interfaces);
-  }
+  int Plug(uint16_t product) { return PlugIn(product); }
+  int Unplug(uint16_t product) { return PullOut(product); }
 
   // A key of `profile` with the function `type`/`value`.
   static bool Assign(int profile, int keyCode, int type, int value) {
@@ -277,21 +252,8 @@ class SessionStress : public ::testing::Test {
   void EverythingAtOnce();
 
   std::atomic<const char*> m_phase{"starting"};
-  TempDir m_data;
-  platform::sim::SimClock m_linkClock;
-  platform::sim::SimKeyboard m_keyboard{m_linkClock};
-  platform::sim::SimHotplugMonitor m_hotplug;
-  platform::sim::SimShell m_shell;
-  platform::sim::SimKeyFilter m_filter;
-  platform::sim::SimVirtualDevice m_device;
-  platform::sim::SimAccessSetup m_setup;
-  platform::sim::SimKeyboardRecorder m_recorder;
-  platform::sim::SimLoopback m_sound;
-  platform::sim::SimSettingsStore m_settings;
-  DeviceLink m_link;
   StressObserver m_heard;
   MovingScreen m_screen;
-  std::unique_ptr<Session> m_session;
 };
 
 void SessionStress::EverythingAtOnce() {

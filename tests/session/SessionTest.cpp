@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/session/SimSessionTest.h"
+
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -36,7 +38,6 @@ namespace {
 
 using platform::sim::SimInput;
 
-constexpr uint16_t kVendor = 0xC1A0;
 constexpr uint16_t kK7 = 0x0201, kK5 = 0x0100;
 constexpr int kKeyA = 0x04, kKeyB = 0x05;
 constexpr int kMusicEffect = 10;
@@ -77,45 +78,26 @@ class Heard : public SessionObserver {
   std::vector<int> profiles;
 };
 
-class HeadlessSession : public ::testing::Test {
+// The session of a background start: the worker stepped by the test.
+class HeadlessSession : public SimSessionTest {
  protected:
-  // The session of a background start: the worker stepped by the test.
   void SetUp() override {
-    SetProgramFolder(CLAVIO_SOURCE_DATA_DIR);
-    SetDataFolder(m_data.Path());
-    ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
-    SetLanguageId(1033);
-    SetSettingsStore(&m_settings);
-    m_link.SetBackend(&m_keyboard, &m_clock);
-    SessionServices core{m_link, m_hotplug, m_shell, m_filter, m_device, m_setup, m_recorder, m_clock, false};
-    core.sound = &m_sound;
-    m_session = std::make_unique<Session>(core);
+    SimSessionTest::SetUp();
+    MakeSession(m_clock, false);
     m_session->Subscribe(&m_heard);
     m_session->Start();
     m_session->Settle();
   }
   void TearDown() override {
     m_session.reset();
-    GetDataStore().CloseStore();
-    m_link.SetBackend(nullptr, nullptr);
-    SetSettingsStore(nullptr);
-  }
-  void Deliver(platform::HotplugMonitor::Event event, uint16_t product) {
-    for (const auto& info : m_keyboard.InterfacesOf(kVendor, product)) {
-      m_hotplug.Deliver(event, platform::CanonicalInterfaceIdentity(info));
-    }
+    SimSessionTest::TearDown();
   }
   void Plug(uint16_t product) {
-    m_keyboard.Plug(kVendor, product);
-    Deliver(platform::HotplugMonitor::Event::kArrival, product);
+    PlugIn(product);
     m_session->Settle();
   }
   void Unplug(uint16_t product) {
-    const auto interfaces = m_keyboard.InterfacesOf(kVendor, product);
-    m_keyboard.Unplug(kVendor, product);
-    for (const auto& info : interfaces) {
-      m_hotplug.Deliver(platform::HotplugMonitor::Event::kRemoval, platform::CanonicalInterfaceIdentity(info));
-    }
+    PullOut(product);
     m_session->Settle();
   }
   // A key whose function is key B, in profile `profile`.
@@ -128,20 +110,7 @@ class HeadlessSession : public ::testing::Test {
     ASSERT_GT(GetDataStore().SaveKeyAssignment(row), 0);
   }
 
-  TempDir m_data;
-  platform::sim::SimClock m_clock;
-  platform::sim::SimKeyboard m_keyboard{m_clock};
-  platform::sim::SimHotplugMonitor m_hotplug;
-  platform::sim::SimShell m_shell;
-  platform::sim::SimKeyFilter m_filter;
-  platform::sim::SimVirtualDevice m_device;
-  platform::sim::SimAccessSetup m_setup;
-  platform::sim::SimKeyboardRecorder m_recorder;
-  platform::sim::SimLoopback m_sound;
-  platform::sim::SimSettingsStore m_settings;
-  DeviceLink m_link;
   Heard m_heard;
-  std::unique_ptr<Session> m_session;
 };
 
 TEST_F(HeadlessSession, PlugsRemapsLightsFollowsTheMusicSwitchesAndEnds_WithNoWindow) {
@@ -234,18 +203,11 @@ namespace {
 
 // The session with its worker on its own thread and the real clock, as the
 // program runs.
-class RunningSession : public HeadlessSession {
+class RunningSession : public SimSessionTest {
  protected:
   void SetUp() override {
-    SetProgramFolder(CLAVIO_SOURCE_DATA_DIR);
-    SetDataFolder(m_data.Path());
-    ASSERT_TRUE(EnsureDirectory(m_data.Path() + "/db"));
-    SetLanguageId(1033);
-    SetSettingsStore(&m_settings);
-    m_link.SetBackend(&m_keyboard, &m_clock);
-    SessionServices core{m_link, m_hotplug, m_shell, m_filter, m_device, m_setup, m_recorder, platform::SystemClock(),
-                         true};
-    m_session = std::make_unique<Session>(core);
+    SimSessionTest::SetUp();
+    MakeSession(platform::SystemClock(), true);
     m_session->Start();
   }
   // A macro of one key: pressed, held for `holdMs`, released.
@@ -265,8 +227,7 @@ class RunningSession : public HeadlessSession {
 };
 
 TEST_F(RunningSession, ClosingWhileAMacroPlays_EndsItAndTheQueuedOnesNeverPlay_WithNothingHeld) {
-  m_keyboard.Plug(kVendor, kK7);
-  Deliver(platform::HotplugMonitor::Event::kArrival, kK7);
+  PlugIn(kK7);
   const int tenSeconds = Macro('A', 10000);
   const int second = Macro('B', 5), third = Macro('C', 5);
   m_session->QueueMacro(tenSeconds);
