@@ -64,9 +64,8 @@ bool ReadIniText(const std::string& path, std::string& text) {
   return true;
 }
 
-bool FindIniValue(const std::string& text, const std::string& section, const std::string& key, std::string& value) {
+void WalkIniText(const std::string& text, const IniSectionVisitor& onSection, const IniEntryVisitor& onEntry) {
   std::string_view rest = text;
-  bool inSection = false;
   while (!rest.empty()) {
     const size_t end = rest.find_first_of("\r\n");
     std::string_view line = Trim(rest.substr(0, end));
@@ -74,21 +73,36 @@ bool FindIniValue(const std::string& text, const std::string& section, const std
 
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
-      // The first matching section is the only one read.
-      if (inSection) return false;
       line.remove_prefix(1);
-      inSection = EqualsIgnoringCase(Trim(line.substr(0, line.find(']'))), section);
+      if (!onSection(Trim(line.substr(0, line.find(']'))))) return;
       continue;
     }
-    if (!inSection) continue;
     const size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals)), key)) continue;
-    std::string_view found = Trim(line.substr(equals + 1));
-    if (found.size() >= 2 && (found.front() == '"' || found.front() == '\'') && found.back() == found.front()) {
-      found = found.substr(1, found.size() - 2);
+    if (equals == std::string_view::npos) continue;
+    std::string_view value = Trim(line.substr(equals + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
     }
-    value.assign(found);
-    return true;
+    if (!onEntry(Trim(line.substr(0, equals)), value)) return;
   }
-  return false;
+}
+
+bool FindIniValue(const std::string& text, const std::string& section, const std::string& key, std::string& value) {
+  bool inSection = false;
+  bool found = false;
+  WalkIniText(
+      text,
+      [&](std::string_view name) {
+        // The first matching section is the only one read.
+        if (inSection) return false;
+        inSection = EqualsIgnoringCase(name, section);
+        return true;
+      },
+      [&](std::string_view name, std::string_view text) {
+        if (!inSection || !EqualsIgnoringCase(name, key)) return true;
+        value.assign(text);
+        found = true;
+        return false;
+      });
+  return found;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Reads values from initialisation files ("[section]" headers and
 // "key=value" lines) with the rules of the classic private-profile reader,
@@ -21,6 +23,14 @@ bool ReadIniText(const std::string& path, std::string& text);
 
 // The bytes of a file decoded to UTF-8 as described above.
 std::string DecodeIniBytes(const std::string& bytes);
+
+// Walks decoded text line by line: each section header's name and each
+// entry's key and value, trimmed and unquoted, in file order. A visitor that
+// returns false ends the walk. The rules of which section and key win are
+// the caller's.
+using IniSectionVisitor = std::function<bool(std::string_view name)>;
+using IniEntryVisitor = std::function<bool(std::string_view key, std::string_view value)>;
+void WalkIniText(const std::string& text, const IniSectionVisitor& onSection, const IniEntryVisitor& onEntry);
 
 // Looks `key` up in `section` of decoded text.
 bool FindIniValue(const std::string& text, const std::string& section, const std::string& key, std::string& value);

@@ -23,14 +23,6 @@ constexpr int kEnglish = 1033;
 
 std::atomic<int> g_languageId{0};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string Folded(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) {
@@ -46,29 +38,19 @@ std::string Folded(std::string_view name) {
 class LanguageTable {
  public:
   explicit LanguageTable(const std::string& text) {
-    std::string_view rest = text;
-    Section* section = nullptr;
-    while (!rest.empty()) {
-      const size_t end = rest.find_first_of("\r\n");
-      std::string_view line = Trim(rest.substr(0, end));
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-
-      if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-      if (line.front() == '[') {
-        line.remove_prefix(1);
-        // A later section of a name already read is never looked at.
-        const auto [at, added] = m_sections.try_emplace(Folded(Trim(line.substr(0, line.find(']')))));
-        section = added ? &at->second : nullptr;
-        continue;
-      }
-      const size_t equals = line.find('=');
-      if (!section || equals == std::string_view::npos) continue;
-      std::string_view value = Trim(line.substr(equals + 1));
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-      }
-      section->try_emplace(Folded(Trim(line.substr(0, equals))), Utf8Truncate(std::string(value), kMaxTextLength));
-    }
+    std::unordered_map<std::string, std::string>* section = nullptr;
+    WalkIniText(
+        text,
+        [&](std::string_view name) {
+          // A later section of a name already read is never looked at.
+          const auto [at, added] = m_sections.try_emplace(Folded(name));
+          section = added ? &at->second : nullptr;
+          return true;
+        },
+        [&](std::string_view key, std::string_view value) {
+          if (section) section->try_emplace(Folded(key), Utf8Truncate(std::string(value), kMaxTextLength));
+          return true;
+        });
   }
 
   std::string Find(const std::string& section, const std::string& key) const {
