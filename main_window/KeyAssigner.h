@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MTypes.h"
+#include "keyboard_model/KeyCodes.h"
 #include "keyboard_model/KeyFunction.h"
 
 class KeyboardCtrl;
@@ -15,7 +16,8 @@ class KeyFuncControl;
 class KeyAssigner {
  public:
   // Key value of the Fn key, which cannot be given another function.
-  static constexpr int kFnKey = 255;
+  // The layouts give the Fn key this code; the keyboard handles it itself.
+  static constexpr int kFnKey = kKeyCodeFn;
   // Ids of the key menu's entries.
   enum MenuEntry : UINT { kMenuRestore = 606, kMenuDisable = 607, kMenuMacro = 608, kMenuShortcut = 609 };
 

@@ -13,6 +13,7 @@
 #include "KeyboardCtrl.h"
 #include "MTabLayout.h"
 #include "keys/KeyFilterClient.h"
+#include "keyboard_model/KeyCodes.h"
 #include "main_window/ControlIds.h"
 #include "main_window/KeyPage.h"
 #include "main_window/PageBuilder.h"
@@ -218,9 +219,9 @@ TEST_F(KeyPageTest, AMacroKey_PlaysItsMacroOnTheVirtualKeyboard) {
   ExpectNothingHeld();
 }
 
-TEST_F(KeyPageTest, TheFnKey_CannotBeAssigned) {
-  Picture().AddKeyItem("Fn", "", 255, CRect(0, 0, 30, 30), "");
-  ClickKey(255);
+TEST_F(KeyPageTest, TheFnKeyOfTheShippedLayout_CannotBeAssigned) {
+  ASSERT_NE(Key(kKeyCodeFn), nullptr) << "the shipped layout has an Fn key";
+  ClickKey(kKeyCodeFn);
   ChooseItem(kKeyB);
   EXPECT_TRUE(Rows(Profile()).empty());
   ASSERT_EQ(m_prompts.messages.size(), 2u) << "one for the click, one for the choice";
