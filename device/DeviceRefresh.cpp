@@ -125,15 +125,15 @@ void DeviceRefresh::Refresh(std::vector<std::function<void()>>& told) {
   });
 }
 
-void DeviceRefresh::OnDeviceChange(int event, int broadcastType, const std::string& identity) {
-  if ((event != kDeviceArrival && event != kDeviceRemoveComplete) || broadcastType != kInterfaceBroadcast) return;
+bool DeviceRefresh::OnDeviceChange(int event, int broadcastType, const std::string& identity) {
+  if ((event != kDeviceArrival && event != kDeviceRemoveComplete) || broadcastType != kInterfaceBroadcast) return false;
   const std::string path = UpperCase(identity);
   int command = 0;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     for (ModeRecord& mode : m_modes) {
       if (event == kDeviceRemoveComplete && !mode.present) continue;
-      if (IsBluetoothLe(path)) return;
+      if (IsBluetoothLe(path)) return false;
       if (path.find(mode.interfaceText) == std::string::npos) continue;
       if (event == kDeviceArrival) {
         command = kArrivalCommand;
@@ -144,7 +144,9 @@ void DeviceRefresh::OnDeviceChange(int event, int broadcastType, const std::stri
       break;
     }
   }
-  if (command != 0) m_view.QueueCommand(command);
+  if (command == 0) return false;
+  m_view.QueueCommand(command);
+  return true;
 }
 
 std::vector<int> DeviceRefresh::PresentMarks() const {

@@ -35,7 +35,8 @@ class DeviceRefresh {
   bool FirstRefresh();
   // An arrival or removal of an interface with this identity (upper-cased
   // here): queues command 2 or 3 when it concerns a configured mode.
-  void OnDeviceChange(int event, int broadcastType, const std::string& identity);
+  // True when it did (another device, a mouse say, changes nothing).
+  bool OnDeviceChange(int event, int broadcastType, const std::string& identity);
 
   // The present marks, in mode record order.
   std::vector<int> PresentMarks() const;

@@ -427,11 +427,15 @@ void Session::RegisterDeviceNotifications() {
 }
 
 void Session::OnHotplug(bool arrival, const std::string& identity) {
+  // Only the catalogued keyboards count: a mouse that comes or goes changes
+  // nothing here.
+  if (!m_refresh->OnDeviceChange(arrival ? kDeviceArrival : kDeviceRemoveComplete, kInterfaceBroadcast, identity)) {
+    return;
+  }
   // A macro that plays while a keyboard goes stops at once, with nothing
   // left held; the worker that plays it would reach the removal only after.
   if (!arrival) m_macroPlayer->Stop();
   Notify([](SessionObserver& o) { o.KeyboardArrivedOrLeft(); });
-  m_refresh->OnDeviceChange(arrival ? kDeviceArrival : kDeviceRemoveComplete, kInterfaceBroadcast, identity);
 }
 
 void Session::ResetDeviceStates() {

@@ -373,9 +373,12 @@ void SessionStress::EverythingAtOnce() {
   EXPECT_FALSE(m_filter.IsOpen()) << "the keyboard stays grabbed";
   EXPECT_FALSE(m_sound.IsStarted()) << "the music is still captured";
   EXPECT_EQ(m_keyboard.OpenInterfaces(), 0);
-  // Every event reached the session; the refreshes saw the K7 come and go
-  // at least at every checkpoint.
-  EXPECT_EQ(m_heard.ArrivedOrLeft(), delivered);
+  // Every event of a keyboard's command interface reached the session (its
+  // other interfaces, and a removal of a keyboard already gone, change
+  // nothing); the refreshes saw the K7 come and go at least at every
+  // checkpoint.
+  EXPECT_GE(m_heard.ArrivedOrLeft(), kPlugCycles) << "every arrival of the K7";
+  EXPECT_LE(m_heard.ArrivedOrLeft(), delivered);
   const int checkpoints = (kPlugCycles + kCheckpointEvery - 1) / kCheckpointEvery;
   EXPECT_GE(m_heard.PlugsHeard(), checkpoints);
   EXPECT_GE(m_heard.UnplugsHeard(), checkpoints);

@@ -58,6 +58,10 @@ class Heard : public SessionObserver {
     ++liveFrames;
     lastFrameKeys = keys.size();
   }
+  void KeyboardArrivedOrLeft() override {
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++arrivedOrLeft;
+  }
   void ProfileChanged(int id) override {
     std::lock_guard<std::mutex> guard(m_lock);
     profiles.push_back(id);
@@ -74,6 +78,7 @@ class Heard : public SessionObserver {
   std::mutex m_lock;
   std::map<int, int> states;
   int liveFrames = 0;
+  int arrivedOrLeft = 0;
   size_t lastFrameKeys = 0;
   std::vector<int> profiles;
 };
@@ -197,9 +202,16 @@ TEST_F(HeadlessSession, PlugsRemapsLightsFollowsTheMusicSwitchesAndEnds_WithNoWi
   EXPECT_TRUE(m_device.HeldKeys().empty());
 }
 
-}  // namespace
-
-namespace {
+TEST_F(HeadlessSession, AnotherDeviceComingOrGoing_ChangesNothing_OnlyTheKeyboardsCount) {
+  // A mouse: its dialogs stay open, a macro plays on, nothing is refreshed.
+  for (const auto event : {platform::HotplugMonitor::Event::kArrival, platform::HotplugMonitor::Event::kRemoval}) {
+    m_hotplug.Deliver(event, "HID#VID_046D&PID_C52B&MI_00#7&1A2B3C4D&0&0000");
+  }
+  EXPECT_EQ(m_heard.arrivedOrLeft, 0);
+  EXPECT_TRUE(m_session->Worker().QueuedCommands().empty());
+  Plug(kK7);
+  EXPECT_GT(m_heard.arrivedOrLeft, 0) << "a catalogued keyboard counts";
+}
 
 // The session with its worker on its own thread and the real clock, as the
 // program runs.
