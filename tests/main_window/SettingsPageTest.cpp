@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DListBox.h"
+
 #include <filesystem>
 
 #include "CCheckButton.h"
@@ -131,6 +133,23 @@ TEST_F(SettingsPageTest, RestoreDefaultsWithAModel_StartsANewDatabaseAndResetsTh
   EXPECT_EQ(m_keyboard.GetState(kVendor, kCable201).factoryResets, 1);
   EXPECT_TRUE(m_session->Worker().QueuedCommands().empty());
   EXPECT_GT(m_window->Keys().CurrentProfile(), 0) << "the new database has its first profiles";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsPageTest, RestoreDefaultsWithNoKeyboard_ShowsTheNewDatabasesLists) {
+  if (IsSkipped()) return;
+  m_window->SelectTab(4);  // no keyboard is plugged
+  ASSERT_GT(GetDataStore().AddProfile({.name = "Mine"}), 0);
+  m_window->Keys().Reload();
+  auto& profiles = *static_cast<DListBox*>(
+      static_cast<MTabLayout*>(m_window->GetControl(kIdKeyPage))->GetControl(66));
+  ASSERT_EQ(profiles.GetItemCount(), 4);
+  Click(249);
+  m_window->Settle();
+  EXPECT_EQ(profiles.GetItemCount(), 3) << "the new database's profiles, not the old list";
 }
 
 }  // namespace
