@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kBaseWordText = 65;
+constexpr int kLastProfileText = 1114;
 
 }  // namespace
 
@@ -78,7 +79,13 @@ void ProfilePanel::AddProfileClicked() {
 void ProfilePanel::DeleteProfileClicked() {
   if (!m_list) return;
   const int row = m_list->GetCurSel();
-  if (m_list->GetItemCount() <= 1 || row < 0) return;
+  if (row < 0) return;
+  if (m_list->GetItemCount() <= 1) {
+    // The keys always follow some profile; a click that does nothing would
+    // leave the user guessing why.
+    m_window.Prompts().Message(m_window.Hwnd(), DialogText(291), DialogText(kLastProfileText), CUIMessageBox::kOk);
+    return;
+  }
   if (m_window.Prompts().Message(m_window.Hwnd(), DialogText(291), DialogText(290),
                                  CUIMessageBox::kOkCancel) == 2) {
     return;

@@ -315,10 +315,14 @@ TEST_F(KeyPageTest, Profiles_AddDeleteAndRenameByTheRules) {
   }
   EXPECT_EQ(m_prompts.messages.back().message, DialogText(330));
 
-  // The last profile stays.
+  // The last profile stays, and the user is told why.
   while (Profiles().GetItemCount() > 1) m_window->OnMessage(61, kNotifyClicked, 0, 0);
+  const size_t asked = m_prompts.messages.size();
   m_window->OnMessage(61, kNotifyClicked, 0, 0);
   EXPECT_EQ(Profiles().GetItemCount(), 1);
+  ASSERT_EQ(m_prompts.messages.size(), asked + 1);
+  EXPECT_EQ(m_prompts.messages.back().message, DialogText(1114));
+  EXPECT_FALSE(DialogText(1114).empty());
 }
 
 TEST_F(KeyPageTest, TwoHundredProfiles_AreTheMost) {
