@@ -142,7 +142,7 @@ void Configuration::LoadModel(int deviceType) {
     m_model.firmwareVersion = doc.GetAttribute("version");
     m_model.firmwareFile = doc.GetAttribute("file");
     m_model.firmwareUrl = doc.GetAttribute("url");
-    m_view.SetFirmwareButtonVisible(!m_model.firmwareVersion.empty() && !m_model.firmwareFile.empty());
+    m_view.SetFirmwareButtonVisible(m_model.HasFirmwareTool());
   }
   if (doc.FindElement("light")) {
     m_model.perKeyColour = IsOn(doc, "rgb_keyboard");

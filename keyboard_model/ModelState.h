@@ -29,6 +29,9 @@ struct ModelState {
   std::string firmwareFile;  // the model's firmware tool
   std::string firmwareUrl;
   bool perKeyColour = false;
+  // Only a model with a firmware version and a tool to install it offers a
+  // firmware update.
+  bool HasFirmwareTool() const { return !firmwareVersion.empty() && !firmwareFile.empty(); }
   int defaultMode = 0;
   int defaultBrightness = 0;
   int defaultSpeed = 0;

@@ -102,6 +102,9 @@ class KeyboardDlg::SessionNews : public SessionObserver {
   void LightSliderMaxima(int brightnessMax, int speedMax) override {
     ShowNow([this, brightnessMax, speedMax] { m_window.SetLightSliderMaxima(brightnessMax, speedMax); });
   }
+  void FirmwareUpdateOffered(bool offered) override {
+    ShowNow([this, offered] { m_window.Settings().ShowFirmwareUpdate(offered); });
+  }
   void DeviceListReset() override {
     Show([this] {
       if (CDeviceCtrl* devices = m_window.DeviceList()) devices->ResetAllState();

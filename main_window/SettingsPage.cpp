@@ -106,7 +106,12 @@ std::unique_ptr<AutostartEntry> SettingsPage::Autostart() const {
                                           environment->ProgramFile());
 }
 
+void SettingsPage::ShowFirmwareUpdate(bool offered) {
+  if (MControl* button = m_page ? m_page->GetControl(kIdFirmwareUpdate) : nullptr) button->SetVisible(offered);
+}
+
 void SettingsPage::Reload() {
+  ShowFirmwareUpdate(m_session.Model().HasFirmwareTool());
   if (auto* autostart = static_cast<CCheckButton*>(m_page ? m_page->GetControl(kIdAutostart) : nullptr)) {
     const auto entry = Autostart();
     autostart->SetCheck(entry && entry->Exists() ? 1 : 0);

@@ -27,6 +27,9 @@ class SettingsPage : public PageHandler {
   // A download's progress on its button (0–100); a negative value puts
   // the button's own title back.
   void ShowDownloadProgress(bool software, int percent);
+  // Shows the firmware update button only for a model that has a firmware
+  // tool to offer.
+  void ShowFirmwareUpdate(bool offered);
 
  private:
   void LanguageChanged();

@@ -168,6 +168,7 @@ void Session::PublishModel() {
   std::lock_guard<std::mutex> guard(m_layoutLock);
   m_layout = std::move(layout);
   m_firmwareUrl = m_configuration.Model().firmwareUrl;
+  m_hasFirmwareTool = m_configuration.Model().HasFirmwareTool();
 }
 
 std::shared_ptr<const KeyboardLayout> Session::Layout() const {
@@ -408,13 +409,17 @@ void Session::RunCommand(int command) {
 }
 
 void Session::CheckFirmware() {
-  uint16_t version = 0;
-  if (!ReadFirmwareVersion(m_services.link, version) || !m_updates) return;
   std::string address;
+  bool hasTool = false;
   {
     std::lock_guard<std::mutex> guard(m_layoutLock);
     address = m_firmwareUrl;
+    hasTool = m_hasFirmwareTool;
   }
+  uint16_t version = 0;
+  if (!ReadFirmwareVersion(m_services.link, version) || !m_updates) return;
+  // A model without a firmware tool has no firmware update to offer.
+  if (!hasTool) return;
   m_updates->CheckFirmware(version, address);
 }
 
@@ -488,4 +493,6 @@ void Session::SetLightSliderMaxima(int brightnessMax, int speedMax) {
   Notify([&](SessionObserver& o) { o.LightSliderMaxima(brightnessMax, speedMax); });
 }
 
-void Session::SetFirmwareButtonVisible(bool) {}
+void Session::SetFirmwareButtonVisible(bool visible) {
+  Notify([visible](SessionObserver& o) { o.FirmwareUpdateOffered(visible); });
+}

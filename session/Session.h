@@ -210,6 +210,7 @@ class Session : public SettingsSession,
   mutable std::mutex m_layoutLock;
   std::shared_ptr<const KeyboardLayout> m_layout;
   std::string m_firmwareUrl;  // the model's, copied for the worker under m_layoutLock
+  bool m_hasFirmwareTool = false;  // likewise
 
   std::unique_ptr<DeviceRefresh> m_refresh;
   DeviceWorker m_worker;

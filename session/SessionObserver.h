@@ -23,6 +23,8 @@ class SessionObserver {
   virtual void VersionText(const std::string& text) { (void)text; }
   virtual void NoticeText(const std::string& text) { (void)text; }
   virtual void LightSliderMaxima(int brightnessMax, int speedMax) { (void)brightnessMax, (void)speedMax; }
+  // Whether the model offers a firmware update at all (a version and a tool).
+  virtual void FirmwareUpdateOffered(bool offered) { (void)offered; }
 
   // --- Keyboards: what a device refresh found, as the device list and the
   // page tabs show it.

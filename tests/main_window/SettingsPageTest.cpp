@@ -153,3 +153,20 @@ TEST_F(SettingsPageTest, RestoreDefaultsWithNoKeyboard_ShowsTheNewDatabasesLists
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsPageTest, TheFirmwareButtonShowsOnlyForAModelWithAFirmwareTool) {
+  if (IsSkipped()) return;
+  m_window->SelectTab(4);
+  auto visible = [&] { return Page().GetControl(251)->IsVisible() != 0; };
+  EXPECT_TRUE(visible()) << "the K7 has a firmware tool";
+  m_session->SwitchModel(100);
+  m_window->Settle();
+  EXPECT_FALSE(visible()) << "the K5 has none";
+  m_session->SwitchModel(201);
+  m_window->Settle();
+  EXPECT_TRUE(visible());
+}
+
+}  // namespace

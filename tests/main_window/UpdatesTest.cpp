@@ -125,3 +125,15 @@ TEST_F(UpToDateTest, NewerFirmware_MarksTheFirmwareButtonAndFetchesTheTool_AndTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpToDateTest, AModelWithoutAFirmwareTool_IsOfferedNoFirmwareUpdate) {
+  m_session->SwitchModel(100);
+  Plug(0x0100);
+  m_window->Settle();
+  ASSERT_TRUE(m_session->IsDeviceConnected());
+  EXPECT_EQ(m_server.Requests("/k7/version"), 0) << "the K5 has no firmware tool to update";
+}
+
+}  // namespace
