@@ -375,7 +375,7 @@ void LightingController::SelectCustomLayout() {
   m_session.SetLayoutNumber(m_layoutNumber);
   LightSetting row;
   if (!LoadRow(row)) return;
-  m_session.SendCustomLayout(row, (m_bits & kLightPerKey) ? m_layoutNumber.load() : 0);
+  m_session.SendCustomLayout(row, (m_bits & kLightPerKey) ? m_layoutNumber : 0);
   KeyboardCtrl* picture = Picture();
   if (!picture) return;
   picture->SetLightModeColor(0, 0);

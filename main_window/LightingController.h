@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -40,12 +39,8 @@ class LightingController {
   // A notification of one of the page's controls; 0 when it is not one
   // this page acts on.
   LRESULT OnControl(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
-  int CurrentEffect() const { return m_effect; }
-  int CurrentBits() const { return m_bits; }
   // Says why the live effect shown has no colours; empty hides the message.
   void ShowLiveProblem(const std::string& problem);
-  // The per-key layout chosen (0–2).
-  int LayoutNumber() const { return m_layoutNumber; }
   // Back to the first per-key layout (the keys or the defaults were reset).
   void SelectFirstLayout();
 
@@ -79,6 +74,7 @@ class LightingController {
   MusicController m_music;
   MTabLayout* m_page = nullptr;
   int m_effect = 0;
-  std::atomic<int> m_bits{0};      // read by the device worker too
-  std::atomic<int> m_layoutNumber{0};
+  // What the page shows; the session keeps its own copy for the sends.
+  int m_bits = 0;
+  int m_layoutNumber = 0;
 };

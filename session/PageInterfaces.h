@@ -52,17 +52,12 @@ class LightingSession : public virtual ModelView {
   // The effect the page shows and its capability bits; the live effects
   // follow them.
   virtual void SetEffect(int effect, int bits) = 0;
-  virtual int EffectBits() const = 0;
   // The per-key layout number (0–2) the sends use.
   virtual void SetLayoutNumber(int layout) = 0;
-  virtual int LayoutNumber() const = 0;
   // Queues a device command unless it is queued already; true when queued.
   virtual bool QueueDeviceCommand(int command) = 0;
   // The device commands waiting, the one that runs first.
   virtual std::vector<int> QueuedDeviceCommands() const = 0;
-  // Queues it even when it is queued already (a keyboard that takes an
-  // effect and its parameters apart gets two sends).
-  virtual void QueueDeviceCommandAgain(int command) = 0;
   // The next send selects the effect rather than only its parameters.
   virtual void RequestModeSelect() = 0;
   // Sends a per-key layout choice at once (keyboards that select layouts).

@@ -152,11 +152,6 @@ void Session::Shutdown() {
   m_services.link.CloseAll();
 }
 
-bool Session::IsShutDown() const {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_shutDown;
-}
-
 void Session::Settle(int maxSteps) {
   for (int i = 0; i < maxSteps && m_worker.HasQueuedWork(); ++i) m_worker.Step();
 }
@@ -244,8 +239,6 @@ void Session::AskForUpdate(bool software) {
 // ---------------------------------------------------------------- remapping
 
 platform::KeyboardRecorder& Session::Recorder() { return m_services.recorder; }
-
-std::string Session::MissingAccess() const { return m_remapper->MissingAccess(); }
 
 void Session::SetUpAccess() {
   if (m_remappingAvailable) {

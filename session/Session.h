@@ -61,7 +61,6 @@ class Session : public SettingsSession,
   // stays held, no keyboard stays grabbed, a macro that plays stops and
   // queued ones are dropped. Safe to call twice.
   void Shutdown();
-  bool IsShutDown() const;
   // Without a worker thread: runs worker steps until nothing is queued (at
   // most `maxSteps`).
   void Settle(int maxSteps = 64);
@@ -78,15 +77,13 @@ class Session : public SettingsSession,
 
   // --- Remapping.
   // Whether remapped keys work (the filter and the virtual device are
-  // reachable). When they are not, SetUpAccess runs the setup; the outcome
-  // comes as RemappingAvailability.
+  // reachable). When they are not, SetUpAccess runs the setup; the outcome,
+  // with what is missing, comes as RemappingAvailability.
   bool IsRemappingAvailable() const { return m_remappingAvailable; }
-  std::string MissingAccess() const;
   void SetUpAccess();
   int Profile() const override { return m_profile; }
   void SetProfile(int id) override;
   void ApplyKeyTable() override;
-  KeyRemapper& Remapper() { return *m_remapper; }
   platform::KeyboardRecorder& Recorder() override;
 
   // --- Lighting.
@@ -97,11 +94,8 @@ class Session : public SettingsSession,
   // keyboard (a live effect streams instead). False when the model has no
   // such effect.
   bool ChooseEffect(int effect);
-  int EffectBits() const override { return m_effectBits; }
   void SetLayoutNumber(int layout) override { m_layoutNumber = layout; }
-  int LayoutNumber() const override { return m_layoutNumber; }
   bool QueueDeviceCommand(int command) override { return m_worker.PushCommandOnce(command); }
-  void QueueDeviceCommandAgain(int command) override { m_worker.PushCommand(command); }
   std::vector<int> QueuedDeviceCommands() const override { return m_worker.QueuedCommands(); }
   void RequestModeSelect() override { m_lightSender.RequestModeSelect(); }
   void SendCustomLayout(const LightSetting& row, int layout) override;
@@ -114,7 +108,6 @@ class Session : public SettingsSession,
   // The live colours of the music and screen effects; null music: the
   // session's visualiser. Set before Start.
   void SetLiveColourSources(LiveColourSource* music, LiveColourSource* screen);
-  LightSender& Lights() { return m_lightSender; }
 
   // --- Macros.
   // Queues macro `id` to play after those queued before.

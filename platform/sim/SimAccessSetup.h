@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/HeldAnswers.h"
 #include "platform/AccessSetup.h"
 
 namespace platform::sim {
@@ -21,7 +22,7 @@ class SimAccessSetup : public AccessSetup {
  public:
   explicit SimAccessSetup(std::function<bool()> effect = {}) : m_effect(std::move(effect)) {}
   ~SimAccessSetup() override {
-    for (Done& done : TakeHeld()) done(false, "the simulated setup was stopped");
+    for (Done& done : m_held.Take()) done(false, "the simulated setup was stopped");
   }
 
   bool Run() override {
@@ -31,26 +32,16 @@ class SimAccessSetup : public AccessSetup {
   std::string LastError() const override { return m_error; }
   void RunAsync(Done done) override {
     ++m_runs;
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      if (m_hold) return m_held.push_back(std::move(done));
-    }
-    Reply(done);
+    if (!m_held.Keep(done)) Reply(done);
   }
   int Runs() const { return m_runs; }
 
-  void HoldAnswers(bool hold) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_hold = hold;
-  }
+  void HoldAnswers(bool hold) { m_held.Hold(hold); }
   // How many runs wait for Release.
-  size_t Held() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_held.size();
-  }
+  size_t Held() const { return m_held.Count(); }
   // Runs the effect for every held run, in order, on this thread.
   void Release() {
-    for (Done& done : TakeHeld()) Reply(done);
+    for (Done& done : m_held.Take()) Reply(done);
   }
 
  private:
@@ -63,17 +54,11 @@ class SimAccessSetup : public AccessSetup {
     const bool ok = Effect();
     done(ok, m_error);
   }
-  std::vector<Done> TakeHeld() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return std::exchange(m_held, {});
-  }
 
   std::function<bool()> m_effect;
   int m_runs = 0;
   std::string m_error;
-  std::mutex m_lock;
-  bool m_hold = false;
-  std::vector<Done> m_held;
+  HeldAnswers<Done> m_held;
 };
 
 }  // namespace platform::sim

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/HeldAnswers.h"
 #include "platform/FileDialog.h"
 
 namespace platform::sim {
@@ -20,7 +21,7 @@ namespace platform::sim {
 class SimFileDialog : public FileDialog {
  public:
   ~SimFileDialog() override {
-    for (Done& done : TakeHeld()) done(Result::kCancelled, {}, {});
+    for (Done& done : m_held.Take()) done(Result::kCancelled, {}, {});
   }
 
   Result Open(const std::string& title, const std::string&, const std::string&, std::string& path) override {
@@ -37,18 +38,12 @@ class SimFileDialog : public FileDialog {
     AnswerLater(title, std::move(done));
   }
 
-  void HoldAnswers(bool hold) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_hold = hold;
-  }
+  void HoldAnswers(bool hold) { m_held.Hold(hold); }
   // How many dialogs wait for Release.
-  size_t Held() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_held.size();
-  }
+  size_t Held() const { return m_held.Count(); }
   // Answers every held dialog, in the order they were asked, on this thread.
   void Release() {
-    for (Done& done : TakeHeld()) Reply(done);
+    for (Done& done : m_held.Take()) Reply(done);
   }
 
   std::string answer;
@@ -68,25 +63,15 @@ class SimFileDialog : public FileDialog {
   }
   void AnswerLater(const std::string& title, Done done) {
     asked.push_back(title);
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      if (m_hold) return m_held.push_back(std::move(done));
-    }
-    Reply(done);
+    if (!m_held.Keep(done)) Reply(done);
   }
   void Reply(const Done& done) const {
     std::string path;
     const Result result = Answer(path);
     done(result, std::move(path), result == Result::kUnavailable ? LastError() : "");
   }
-  std::vector<Done> TakeHeld() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return std::exchange(m_held, {});
-  }
 
-  std::mutex m_lock;
-  bool m_hold = false;
-  std::vector<Done> m_held;
+  HeldAnswers<Done> m_held;
 };
 
 }  // namespace platform::sim
